@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <exception>
+#include <span>
+#include <vector>
+
+// Raised by TCalcClass::Calculate for a formula without a tree, an unknown or unsupplied
+// variable, and every arithmetic fault. The sheet shows the text in the row.
+class TCalcError : public std::exception
+{
+public:
+    const char* what() const noexcept override;
+};
+
+// The arithmetic evaluator of the sheet and the section calculators.
+//
+// Parsing happens when the formula or the variable list is set; Calculate walks the stored
+// program and can be repeated with other values. All arithmetic is 80-bit extended.
+//
+// The parsed formula is kept as a postfix program in one contiguous array: evaluation is a
+// flat loop (no recursion, so long operator chains cannot exhaust the stack) and a re-parse
+// reuses the array's storage.
+class TCalcClass
+{
+public:
+    TCalcClass();
+    ~TCalcClass();
+    TCalcClass(const TCalcClass&) = delete;
+    TCalcClass& operator=(const TCalcClass&) = delete;
+
+    QString Formula() const;
+    void setFormula(const QString& text);
+
+    const QStringList& Variables() const;
+    void setVariables(const QStringList& names);
+
+    // values[i] belongs to Variables()[i]; high is the index of the last value supplied.
+    long double Calculate(std::span<const long double> values, int high) const;
+
+    bool failed() const;
+    QString errorText() const;
+
+    // Deeper nesting of parentheses and function arguments is rejected as a formula error,
+    // so hostile text cannot exhaust the parser's stack.
+    static constexpr int MaxNesting = 1000;
+
+private:
+    struct Op
+    {
+        long double value; // number literal
+        std::int32_t code; // token/node kind
+        std::int32_t index; // variable index, -1 when the name is unknown
+    };
+    struct VarRef
+    {
+        std::uint32_t op; // position in m_program
+        std::uint32_t offset; // identifier in m_formula
+        std::uint32_t length;
+    };
+    struct NameKey
+    {
+        std::uint32_t offset; // lower-cased name in m_namePool
+        std::uint32_t length;
+        std::uint32_t hash;
+        std::int32_t index;
+    };
+
+    void parse();
+    bool parseExpression();
+    bool parseTerm();
+    bool parseFactor();
+    bool parseExponent();
+    void nextToken();
+    bool readNumber(qsizetype start, qsizetype digits);
+    void readIdentifier();
+    bool fail(const QString& text);
+    void emitOp(std::int32_t code);
+    void emitNumber(long double value);
+    void emitVariable();
+
+    void buildNameIndex();
+    int lookupName(const char16_t* name, qsizetype length) const;
+    void resolveVariables();
+
+    QString m_formula;
+    QStringList m_variables;
+    std::vector<Op> m_program;
+    std::vector<VarRef> m_varRefs;
+    int m_stackNeeded = 0;
+    bool m_hasTree = false;
+    bool m_failed = false;
+    QString m_errorText;
+
+    // Name lookup: lower-cased names that can match an identifier at all, in list order.
+    // Long lists get an open-addressing table; short ones are scanned.
+    std::vector<char16_t> m_namePool;
+    std::vector<NameKey> m_names;
+    std::vector<std::int32_t> m_nameTable;
+
+    // Parse state; meaningful only while parsing.
+    const char16_t* m_text = nullptr;
+    qsizetype m_length = 0;
+    qsizetype m_pos = 0;
+    std::int32_t m_token = 0;
+    std::int32_t m_curKind = 0;
+    std::int32_t m_prevKind = 0;
+    int m_depth = 0;
+    int m_nesting = 0;
+    int m_stackDepth = 0;
+    long double m_tokenValue = 0;
+    qsizetype m_tokenStart = 0;
+    qsizetype m_tokenLength = 0;
+    std::int32_t m_tokenIndex = -1;
+};
