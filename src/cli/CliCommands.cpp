@@ -1,0 +1,228 @@
+#include "cli/CliCommands.h"
+
+#include "sheet/SheetFiles.h"
+#include "formula/TCalcClass.h"
+#include "platform/NumberText.h"
+#include "sheet/SheetLayout.h"
+#include "sheet/TSheetCalc.h"
+#include "shell/AppOptions.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+void err(const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), stderr);
+    std::fputc('\n', stderr);
+}
+
+int usageError(const QString& text)
+{
+    err(QStringLiteral("varnek-cli: ") + text);
+    return kExitUsage;
+}
+
+} // namespace
+
+QString usage()
+{
+    return QStringLiteral(
+        "usage:\n"
+        "  varnek-cli eval [--var NAME=VALUE]... [--] FORMULA\n"
+        "  varnek-cli sheet IN [--edit ROW,COL=TEXT]... [--refresh] [--json] [-o OUT]\n");
+}
+
+int runEval(const QStringList& args)
+{
+    QStringList names;
+    std::vector<long double> values;
+    QString formula;
+    bool haveFormula = false;
+    bool optionsDone = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (!optionsDone && a == QLatin1String("--")) {
+            optionsDone = true;
+        } else if (!optionsDone && a == QLatin1String("--var")) {
+            if (i + 1 >= args.size())
+                return usageError(QStringLiteral("--var needs NAME=VALUE"));
+            const QString spec = args[++i];
+            const qsizetype eq = spec.indexOf(u'=');
+            long double v = 0;
+            if (eq <= 0 || !numtext::parseNumber(QStringView(spec).mid(eq + 1), v))
+                return usageError(QStringLiteral("bad --var '%1' (expected NAME=NUMBER)").arg(spec));
+            names.append(spec.left(eq));
+            values.push_back(v);
+        } else if (!optionsDone && a.startsWith(QLatin1String("--"))) {
+            return usageError(QStringLiteral("unknown option '%1'").arg(a));
+        } else {
+            if (haveFormula)
+                return usageError(QStringLiteral("only one formula may be given"));
+            formula = a;
+            haveFormula = true;
+            optionsDone = true;
+        }
+    }
+    if (!haveFormula)
+        return usageError(QStringLiteral("eval needs a formula"));
+
+    TCalcClass calc;
+    calc.setFormula(formula);
+    calc.setVariables(names);
+    if (calc.failed()) {
+        err(calc.errorText());
+        return kExitFormula;
+    }
+    long double result = 0;
+    try {
+        result = calc.Calculate(values, int(values.size()) - 1);
+    } catch (...) {
+        err(TSheetCalc::kFormulaError);
+        return kExitFormula;
+    }
+    if (result == 0)
+        result = 0; // no "-0"
+    std::printf("%.15Lg\n", result);
+    return kExitOk;
+}
+
+namespace {
+
+QByteArray sheetJson(const grid::DataGrid& g)
+{
+    QJsonArray cells;
+    for (int r = 0; r < g.rowCount(); ++r) {
+        for (int c = 0; c < kSheetColCount; ++c) {
+            const QString& text = g.text(c, r);
+            const grid::Color color = sheetCellColor(g, c, r, AppOptions);
+            if (text.isEmpty() && color == grid::clWindow)
+                continue;
+            QJsonObject o;
+            o.insert(QStringLiteral("row"), r);
+            o.insert(QStringLiteral("col"), c);
+            o.insert(QStringLiteral("text"), text);
+            if (color != grid::clWindow)
+                o.insert(QStringLiteral("bg"), grid::colorToText(color));
+            cells.append(o);
+        }
+    }
+    QJsonObject root;
+    root.insert(QStringLiteral("rowCount"), g.rowCount());
+    root.insert(QStringLiteral("colCount"), kSheetColCount);
+    root.insert(QStringLiteral("cells"), cells);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact) + '\n';
+}
+
+struct Edit {
+    int row;
+    int col;
+    QString text;
+};
+
+bool parseEdit(const QString& spec, Edit& e)
+{
+    const qsizetype eq = spec.indexOf(u'=');
+    if (eq < 0)
+        return false;
+    const QStringList rc = spec.left(eq).split(u',');
+    if (rc.size() != 2)
+        return false;
+    bool okRow = false;
+    bool okCol = false;
+    e.row = rc[0].trimmed().toInt(&okRow);
+    e.col = rc[1].trimmed().toInt(&okCol);
+    e.text = spec.mid(eq + 1);
+    return okRow && okCol;
+}
+
+} // namespace
+
+int runSheet(const QStringList& args)
+{
+    QString in;
+    QString out;
+    bool refresh = false;
+    bool json = false;
+    std::vector<Edit> edits;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--edit")) {
+            if (i + 1 >= args.size())
+                return usageError(QStringLiteral("--edit needs ROW,COL=TEXT"));
+            Edit e;
+            if (!parseEdit(args[++i], e))
+                return usageError(QStringLiteral("malformed --edit '%1' (expected ROW,COL=TEXT)").arg(args[i]));
+            if (e.col < 0 || e.col >= kSheetColCount)
+                return usageError(QStringLiteral("--edit column %1 is outside 0-%2").arg(e.col).arg(kSheetColCount - 1));
+            if (e.row < 0)
+                return usageError(QStringLiteral("--edit row %1 is negative").arg(e.row));
+            edits.push_back(e);
+        } else if (a == QLatin1String("--refresh")) {
+            refresh = true;
+        } else if (a == QLatin1String("--json")) {
+            json = true;
+        } else if (a == QLatin1String("-o")) {
+            if (i + 1 >= args.size())
+                return usageError(QStringLiteral("-o needs a file name"));
+            out = args[++i];
+        } else if (a.startsWith(u'-') && a.size() > 1) {
+            return usageError(QStringLiteral("unknown option '%1'").arg(a));
+        } else if (in.isEmpty()) {
+            in = a;
+        } else {
+            return usageError(QStringLiteral("only one input file may be given"));
+        }
+    }
+    if (in.isEmpty())
+        return usageError(QStringLiteral("sheet needs an input file"));
+
+    grid::DataGrid g;
+    QString error;
+    using namespace sheetfiles;
+    const LoadResult loaded = loadSheet(in, g, error);
+    if (loaded == LoadResult::Failed)
+        return usageError(error);
+    if (loaded == LoadResult::Damaged)
+        err(error);
+
+    TSheetCalc calc(g, AppOptions);
+    for (const Edit& e : edits) {
+        if (e.row >= g.rowCount())
+            return usageError(QStringLiteral("--edit row %1 is outside the sheet (%2 rows)").arg(e.row).arg(g.rowCount()));
+        g.setCurrentCell(e.col, e.row);
+        g.setText(e.col, e.row, e.text);
+    }
+    if (refresh)
+        calc.RefreshAll();
+
+    if (json) {
+        const QByteArray bytes = sheetJson(g);
+        if (out.isEmpty()) {
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        } else {
+            QSaveFile f(out);
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+                return usageError(QStringLiteral("cannot write '%1': %2").arg(out, f.errorString()));
+        }
+    } else if (out.isEmpty()) {
+        const QByteArray bytes = sheetToCsv(g, false);
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    } else if (!saveSheet(out, g, error)) {
+        return usageError(error);
+    }
+    std::fflush(stdout);
+    return loaded == LoadResult::Damaged ? kExitDamaged : kExitOk;
+}
+
+} // namespace cli

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFormula = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitDamaged = 3;
+
+QString usage();
+int runEval(const QStringList& args);
+int runSheet(const QStringList& args);
+
+} // namespace cli

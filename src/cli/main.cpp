@@ -1,0 +1,33 @@
+// varnek-cli: the take-off engine without a window, for scripts, tests and benchmarks.
+
+#include "cli/CliCommands.h"
+
+#include <QCoreApplication>
+
+#include <clocale>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // Qt adopts the user's locale; numbers on the command line always use a point.
+    std::setlocale(LC_NUMERIC, "C");
+    QStringList args = app.arguments();
+    args.removeFirst();
+    if (args.isEmpty()) {
+        std::fputs(cli::usage().toUtf8().constData(), stderr);
+        return cli::kExitUsage;
+    }
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("eval"))
+        return cli::runEval(args);
+    if (command == QLatin1String("sheet"))
+        return cli::runSheet(args);
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        std::fputs(cli::usage().toUtf8().constData(), stdout);
+        return 0;
+    }
+    std::fprintf(stderr, "varnek-cli: unknown command '%s'\n", command.toUtf8().constData());
+    std::fputs(cli::usage().toUtf8().constData(), stderr);
+    return cli::kExitUsage;
+}

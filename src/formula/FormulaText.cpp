@@ -1,0 +1,136 @@
+#include "formula/FormulaText.h"
+
+namespace formulatext {
+
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+void balance(QString& text, QChar open, QChar close)
+{
+    const qsizetype opens = text.count(open);
+    const qsizetype closes = text.count(close);
+    if (closes > opens)
+        text.prepend(QString(closes - opens, open));
+    else if (opens > closes)
+        text.append(QString(opens - closes, close));
+}
+
+} // namespace
+
+QString normaliseForCell(QString text)
+{
+    text.replace(u'（', u'(');
+    text.replace(u'）', u')');
+    text.replace(u'。', u'.');
+    text.replace(u'｛', u'{');
+    text.replace(u'｝', u'}');
+    balance(text, u'(', u')');
+    balance(text, u'{', u'}');
+    text.replace(QStringLiteral("sum"), QStringLiteral("SUM"), Qt::CaseInsensitive);
+    QString out;
+    out.reserve(text.size() + 4);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'.' && (i == 0 || !isDigit(text[i - 1])))
+            out += u'0';
+        out += text[i];
+    }
+    return out;
+}
+
+QString stripForEvaluator(QString text)
+{
+    text.replace(QStringLiteral("pi"), QStringLiteral("3.141592653589"), Qt::CaseInsensitive);
+    text.remove(u' ');
+    text.replace(QStringLiteral("%"), QStringLiteral("*0.01"));
+    text.remove(u'\r');
+    text.remove(u'\n');
+    // Comments in square brackets. A ']' with no '[' before it never matches and stays,
+    // so the evaluator rejects the formula.
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(u'[', from);
+        if (open < 0)
+            break;
+        const qsizetype close = text.indexOf(u']', open + 1);
+        if (close < 0)
+            break;
+        text.remove(open, close - open + 1);
+        from = open;
+    }
+    return text;
+}
+
+bool expandSums(QString& text, const SumLookup& lookup)
+{
+    QString work = text;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = work.indexOf(QStringLiteral("SUM"), from);
+        if (at < 0)
+            break;
+        const qsizetype open = at + 3;
+        if (open >= work.size() || work[open] != u'(')
+            return false;
+        const qsizetype close = work.indexOf(u')', open + 1);
+        if (close < 0)
+            return false;
+        const QString arg = work.mid(open + 1, close - open - 1);
+        QString expansion;
+        const qsizetype colon = arg.indexOf(u':');
+        if (colon >= 0) {
+            const QString name = arg.left(colon);
+            const QString last = arg.mid(colon + 1);
+            if (last.isEmpty() || last.size() > 9)
+                return false;
+            for (QChar c : last)
+                if (!isDigit(c))
+                    return false;
+            qsizetype firstDigit = -1;
+            for (qsizetype i = 0; i < name.size(); ++i) {
+                if (isDigit(name[i])) {
+                    firstDigit = i;
+                    break;
+                }
+            }
+            if (firstDigit < 0)
+                return false;
+            const QString numberText = name.mid(firstDigit);
+            for (QChar c : numberText)
+                if (!isDigit(c))
+                    return false;
+            if (numberText.size() > 9)
+                return false;
+            const qint64 first = numberText.toLongLong();
+            const qint64 to = last.toLongLong();
+            if (to - first > kMaxRangeTerms)
+                return false;
+            const QString prefix = name.left(firstDigit);
+            expansion = name;
+            for (qint64 k = first + 1; k <= to; ++k) {
+                expansion += u'+';
+                expansion += prefix;
+                expansion += QString::number(k);
+            }
+        } else {
+            if (arg.isEmpty())
+                return false;
+            expansion = lookup(arg, !isDigit(arg.back()));
+        }
+        expansion.prepend(u'{');
+        expansion.append(u'}');
+        work.replace(at, close - at + 1, expansion);
+        // Go on after the inserted text: a cell text that itself contains SUM must not
+        // make the expansion loop forever; it simply stays and fails in the evaluator.
+        from = at + expansion.size();
+    }
+    work.replace(u'{', u'(');
+    work.replace(u'}', u')');
+    text = work;
+    return true;
+}
+
+} // namespace formulatext

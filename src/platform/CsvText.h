@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// CSV as RFC 4180 has it: fields separated by commas, quoted with double quotes when
+// they hold a comma, a quote or a line break, quotes doubled inside quoted fields.
+namespace csv {
+
+// Parses UTF-8 text (a byte-order mark is skipped). Lines may end in CR LF or LF; a
+// final line break does not start another line.
+std::vector<QStringList> parse(const QByteArray& utf8);
+
+// One line per entry, CR LF after each.
+QByteArray write(const std::vector<QStringList>& rows, bool withBom);
+
+} // namespace csv

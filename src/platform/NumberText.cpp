@@ -1,0 +1,178 @@
+#include "platform/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace numtext {
+
+namespace {
+
+int decimalsOf(QStringView picture)
+{
+    const qsizetype dot = picture.indexOf(u'.');
+    if (dot < 0)
+        return 0;
+    int n = 0;
+    for (qsizetype i = dot + 1; i < picture.size() && (picture[i] == u'#' || picture[i] == u'0'); ++i)
+        ++n;
+    return n;
+}
+
+} // namespace
+
+bool formatFloat(QStringView picture, long double value, QString& out)
+{
+    if (!std::isfinite(value))
+        return false;
+    const int decimals = decimalsOf(picture);
+    if (value == 0) {
+        out = QStringLiteral("0");
+        return true;
+    }
+    const bool negative = value < 0;
+    // 15 significant digits: d.dddddddddddddde±x
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+    if (res.ec != std::errc())
+        return false;
+    *res.ptr = '\0';
+    char digits[20];
+    int nd = 0;
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            digits[nd++] = *p;
+    int exponent = 0;
+    if (*p == 'e')
+        exponent = std::atoi(p + 1);
+    // value = 0.d1d2...d15 * 10^(exponent + 1); keep the digits up to `decimals` after the point.
+    int intDigits = exponent + 1;
+    int keep = intDigits + decimals;
+    if (keep < 0) {
+        out = QStringLiteral("0");
+        return true;
+    }
+    if (keep < nd) {
+        const bool up = digits[keep] >= '5';
+        nd = keep;
+        if (up) {
+            int i = nd - 1;
+            while (i >= 0 && digits[i] == '9') {
+                digits[i] = '0';
+                --i;
+            }
+            if (i >= 0) {
+                ++digits[i];
+            } else {
+                // Carry out of the leading digit (or nothing kept at all): one more leading digit.
+                std::memmove(digits + 1, digits, size_t(nd));
+                digits[0] = '1';
+                ++nd;
+                ++intDigits;
+            }
+        }
+    }
+    // Drop trailing zeros of the fraction part.
+    while (nd > 0 && nd > intDigits && digits[nd - 1] == '0')
+        --nd;
+    if (nd == 0) {
+        out = QStringLiteral("0");
+        return true;
+    }
+    QString s;
+    s.reserve(nd + 8 + (intDigits > 0 ? intDigits : -intDigits));
+    if (negative)
+        s += u'-';
+    if (intDigits <= 0) {
+        s += u"0.";
+        for (int i = 0; i < -intDigits; ++i)
+            s += u'0';
+        for (int i = 0; i < nd; ++i)
+            s += QLatin1Char(digits[i]);
+    } else {
+        for (int i = 0; i < intDigits; ++i)
+            s += QLatin1Char(i < nd ? digits[i] : '0');
+        if (nd > intDigits) {
+            s += u'.';
+            for (int i = intDigits; i < nd; ++i)
+                s += QLatin1Char(digits[i]);
+        }
+    }
+    out = std::move(s);
+    return true;
+}
+
+QString formatFloat(QStringView picture, long double value)
+{
+    QString out;
+    if (!formatFloat(picture, value, out))
+        throw NumberError{};
+    return out;
+}
+
+bool parseNumber(QStringView text, long double& out)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && text[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && text[e - 1].unicode() <= 0x20)
+        --e;
+    const qsizetype n = e - b;
+    if (n <= 0 || n > 400)
+        return false;
+    char buf[404];
+    qsizetype i = 0;
+    qsizetype k = 0;
+    bool negative = false;
+    const char16_t* s = text.utf16() + b;
+    if (s[0] == u'+' || s[0] == u'-') {
+        negative = s[0] == u'-';
+        ++i;
+    }
+    int mantissaDigits = 0;
+    while (i < n && s[i] >= u'0' && s[i] <= u'9') {
+        buf[k++] = char(s[i++]);
+        ++mantissaDigits;
+    }
+    if (i < n && s[i] == u'.') {
+        buf[k++] = '.';
+        ++i;
+        while (i < n && s[i] >= u'0' && s[i] <= u'9') {
+            buf[k++] = char(s[i++]);
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0)
+        return false;
+    if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+        buf[k++] = 'e';
+        ++i;
+        if (i < n && (s[i] == u'+' || s[i] == u'-'))
+            buf[k++] = char(s[i++]);
+        int expDigits = 0;
+        while (i < n && s[i] >= u'0' && s[i] <= u'9') {
+            buf[k++] = char(s[i++]);
+            ++expDigits;
+        }
+        if (expDigits == 0)
+            return false;
+    }
+    if (i != n)
+        return false;
+    long double v = 0;
+    auto res = std::from_chars(buf, buf + k, v, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != buf + k)
+        return false;
+    out = negative ? -v : v;
+    return true;
+}
+
+long double toNumber(QStringView text, long double def)
+{
+    long double v;
+    return parseNumber(text, v) ? v : def;
+}
+
+} // namespace numtext

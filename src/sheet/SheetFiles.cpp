@@ -1,0 +1,74 @@
+#include "sheet/SheetFiles.h"
+
+#include "platform/CsvText.h"
+#include "sheet/SheetLayout.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace sheetfiles {
+
+void sheetFromCsv(const QByteArray& bytes, grid::DataGrid& g)
+{
+    const std::vector<QStringList> rows = csv::parse(bytes);
+    g.beginUpdate();
+    g.reset(kSheetColCount, int(rows.size()));
+    applySheetLayout(g);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const QStringList& fields = rows[r];
+        const int n = int(std::min<qsizetype>(fields.size(), kSheetColCount));
+        for (int c = 0; c < n; ++c)
+            if (!fields[c].isEmpty() || r == 0)
+                g.setText(c, int(r), fields[c]);
+    }
+    g.endUpdate();
+}
+
+QByteArray sheetToCsv(const grid::DataGrid& g, bool withBom)
+{
+    std::vector<QStringList> rows;
+    rows.reserve(size_t(g.rowCount()));
+    for (int r = 0; r < g.rowCount(); ++r) {
+        QStringList fields;
+        fields.reserve(kSheetColCount);
+        for (int c = 0; c < kSheetColCount; ++c)
+            fields.append(g.text(c, r));
+        rows.push_back(std::move(fields));
+    }
+    return csv::write(rows, withBom);
+}
+
+LoadResult loadSheet(const QString& path, grid::DataGrid& g, QString& error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot open '%1': %2").arg(path, f.errorString());
+        return LoadResult::Failed;
+    }
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("csv") || ext == QLatin1String("txt")) {
+        sheetFromCsv(f.readAll(), g);
+        return LoadResult::Ok;
+    }
+    error = QStringLiteral("'%1': unknown file type (expected .csv)").arg(path);
+    return LoadResult::Failed;
+}
+
+bool saveSheet(const QString& path, const grid::DataGrid& g, QString& error)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext != QLatin1String("csv") && ext != QLatin1String("txt")) {
+        error = QStringLiteral("'%1': unknown file type (expected .csv)").arg(path);
+        return false;
+    }
+    QSaveFile f(path);
+    const QByteArray bytes = sheetToCsv(g, true);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        error = QStringLiteral("cannot write '%1': %2").arg(path, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace sheetfiles

@@ -1,0 +1,431 @@
+#include "sheet/TSheetCalc.h"
+
+#include "formula/FormulaText.h"
+#include "platform/NumberText.h"
+#include "sheet/SheetLayout.h"
+#include "shell/AppOptions.h"
+
+#include <algorithm>
+#include <climits>
+
+using namespace numtext;
+
+const QString TSheetCalc::kFormulaError = QStringLiteral("公式错误");
+const QString TSheetCalc::kSumError = QStringLiteral("SUM中变量非法");
+const QString TSheetCalc::kRefreshStatus = QStringLiteral("正在进行刷新重算......");
+const QString TSheetCalc::kReadyStatus = QStringLiteral("就绪");
+
+namespace {
+
+bool isBlankText(const QString& s)
+{
+    for (QChar c : s)
+        if (c.unicode() > 0x20)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TSheetCalc::TSheetCalc(grid::DataGrid& grid, const TAppOptions& options)
+    : m_grid(grid)
+    , m_options(options)
+    , m_connectionContext(new QObject)
+{
+    QObject::connect(&m_grid, &grid::DataGrid::cellValueChanged, m_connectionContext,
+                     [this](int col, int row) { EGridCellValueChanged(col, row); });
+}
+
+TSheetCalc::~TSheetCalc()
+{
+    delete m_connectionContext;
+}
+
+long double TSheetCalc::num(int col, int row, long double def) const
+{
+    return toNumber(m_grid.text(col, row), def);
+}
+
+void TSheetCalc::put(int col, int row, QStringView picture, long double value)
+{
+    m_grid.setText(col, row, formatFloat(picture, value));
+}
+
+void TSheetCalc::putAmount(int col, int row, QStringView picture, long double value)
+{
+    put(col, row, picture, value);
+    m_grid.setCellColor(col, row, m_options.Amount);
+}
+
+void TSheetCalc::clearResult(int col, int row)
+{
+    m_grid.setText(col, row, QString());
+    m_grid.setCellColor(col, row, grid::clWindow);
+}
+
+// ---------------------------------------------------------------------------
+// Indexes
+
+void TSheetCalc::ensureMemberIndex() const
+{
+    const quint64 rev = m_grid.columnRevision(scPartNo);
+    const quint64 st = m_grid.structureRevision();
+    if (rev == m_memberRev && st == m_memberStruct)
+        return;
+    m_memberRows.clear();
+    const int rows = m_grid.rowCount();
+    for (int r = 1; r < rows; ++r)
+        if (isMember(m_grid, r))
+            m_memberRows.push_back(r);
+    m_memberRev = rev;
+    m_memberStruct = st;
+}
+
+int TSheetCalc::memberAbove(int row) const
+{
+    ensureMemberIndex();
+    auto it = std::lower_bound(m_memberRows.begin(), m_memberRows.end(), row);
+    return it == m_memberRows.begin() ? 0 : *(it - 1);
+}
+
+int TSheetCalc::memberAfter(int row) const
+{
+    ensureMemberIndex();
+    auto it = std::upper_bound(m_memberRows.begin(), m_memberRows.end(), row);
+    return it == m_memberRows.end() ? m_grid.rowCount() : *it;
+}
+
+void TSheetCalc::ensureVariableIndex() const
+{
+    const quint64 rev = m_grid.columnRevision(scVariable);
+    const quint64 st = m_grid.structureRevision();
+    if (rev == m_varRev && st == m_varStruct)
+        return;
+    m_varRows.clear();
+    m_varIndex.clear();
+    const int rows = m_grid.rowCount();
+    for (int r = 1; r < rows; ++r) {
+        const QString& name = m_grid.text(scVariable, r);
+        if (!name.isEmpty()) {
+            m_varRows.push_back(r);
+            m_varIndex[name].push_back(r);
+        }
+    }
+    m_varRev = rev;
+    m_varStruct = st;
+}
+
+// ---------------------------------------------------------------------------
+// Formula text
+
+void TSheetCalc::BuildVariableTable()
+{
+    const quint64 before = m_varRev ^ (m_varStruct << 1);
+    ensureVariableIndex();
+    if (m_varNames.isEmpty() || (m_varRev ^ (m_varStruct << 1)) != before) {
+        // Every row's variable is in the table; the evaluator takes the first entry of a
+        // name, so the topmost row defining it wins.
+        QStringList names;
+        names.reserve(qsizetype(m_varRows.size()) + 1);
+        names.append(QStringLiteral("0"));
+        for (int r : m_varRows)
+            names.append(m_grid.text(scVariable, r));
+        m_varNames = std::move(names);
+        ++m_varNamesGeneration;
+    }
+    m_varValues.assign(m_varRows.size() + 1, 0.0L);
+    for (size_t i = 0; i < m_varRows.size(); ++i)
+        m_varValues[i + 1] = num(scTotalWeight, m_varRows[i], 0);
+}
+
+QString TSheetCalc::NormaliseFormula(int col, int row)
+{
+    const QString& cellText = m_grid.text(col, row);
+    if (cellText.isEmpty())
+        return ExpandSums(QString(), row);
+    QString text = formulatext::normaliseForCell(cellText);
+    if (text != cellText)
+        m_grid.setText(col, row, text);
+    return ExpandSums(formulatext::stripForEvaluator(std::move(text)), row);
+}
+
+QString TSheetCalc::sumLookup(const QString& arg, bool prefix)
+{
+    ensureVariableIndex();
+    std::vector<int> rows;
+    if (prefix) {
+        for (auto it = m_varIndex.lower_bound(arg); it != m_varIndex.end() && it->first.startsWith(arg); ++it)
+            rows.insert(rows.end(), it->second.begin(), it->second.end());
+        std::sort(rows.begin(), rows.end());
+    } else {
+        auto it = m_varIndex.find(arg);
+        if (it != m_varIndex.end())
+            rows = it->second;
+    }
+    if (m_pendingMember > 0 && std::binary_search(rows.begin(), rows.end(), m_pendingMember))
+        flushPendingMember();
+    QString out = QStringLiteral("0");
+    for (int r : rows) {
+        const QString& w = m_grid.text(scTotalWeight, r);
+        if (w.isEmpty())
+            continue;
+        if (!w.startsWith(u'-'))
+            out += u'+';
+        out += w;
+    }
+    return out;
+}
+
+QString TSheetCalc::ExpandSums(const QString& text, int row)
+{
+    QString result = text;
+    if (!text.contains(QStringLiteral("SUM")))
+        return result;
+    const bool ok = formulatext::expandSums(
+        result, [this](const QString& arg, bool prefix) { return sumLookup(arg, prefix); });
+    if (!ok) {
+        m_grid.setText(scQuantity, row, kSumError);
+        return text;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Recalculation
+
+void TSheetCalc::EGridCellValueChanged(int col, int row)
+{
+    if (row < 1 || row >= m_grid.rowCount())
+        return;
+    try {
+        switch (col) {
+        case scPartNo: {
+            const QString& marker = m_grid.text(scPartNo, row);
+            if (marker == kMemberMarker)
+                m_grid.setText(scType, row, kMemberTypeText.toString());
+            else if (marker == kSummaryMarker)
+                m_grid.setText(scType, row, kSummaryTypeText.toString());
+            break;
+        }
+        case scLengthFormula:
+            if (isBlankText(m_grid.text(col, row))) {
+                clearResult(scQuantity, row);
+                clearResult(scTotalWeight, row);
+                clearResult(scTotalArea, row);
+            }
+            RecalcCell(scLengthFormula, row);
+            break;
+        case scCountFormula:
+            if (isBlankText(m_grid.text(col, row))) {
+                clearResult(scTotalWeight, row);
+                clearResult(scTotalArea, row);
+            }
+            RecalcCell(scCountFormula, row);
+            break;
+        case scUnitWeight:
+            if (!isChapter(m_grid, row) && !isSummary(m_grid, row))
+                putAmount(scTotalWeight, row, kWeight,
+                          num(scQuantity, row, 0) * num(scCountValue, row, 1) * num(scUnitWeight, row, 0));
+            break;
+        case scSurfaceArea:
+            if (!isChapter(m_grid, row) && !isSummary(m_grid, row))
+                putAmount(scTotalArea, row, kCount,
+                          num(scSurfaceArea, row, 0) * num(scQuantity, row, 0) * num(scCountValue, row, 1));
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+        // A product too large to show; the row says so instead of a number.
+        m_grid.setText(scTotalWeight, row, kFormulaError);
+    }
+}
+
+void TSheetCalc::RecalcCell(int col, int row)
+{
+    try {
+        recalcCellBody(col, row);
+    } catch (...) {
+        m_grid.setText(scTotalWeight, row, kFormulaError);
+    }
+}
+
+void TSheetCalc::recalcCellBody(int col, int row)
+{
+    QString formula = NormaliseFormula(col, row);
+    const bool summary = isSummary(m_grid, row);
+    const bool member = isMember(m_grid, row);
+    if (formula.isEmpty()) {
+        if (col == scLengthFormula || summary)
+            return;
+        if (!member && m_grid.text(scLengthFormula, row).isEmpty())
+            return;
+        m_grid.setText(scCountValue, row, QStringLiteral("1"));
+        formula = QStringLiteral("1");
+    }
+    if (col == scCountFormula && summary)
+        return;
+
+    m_calc.setFormula(formula);
+    if (!m_refreshing) {
+        BuildVariableTable();
+        if (m_grid.rowCount() - m_grid.currentRow() == 2)
+            m_grid.insertRows(m_grid.rowCount(), 1);
+    }
+    // Setting the same names again would only parse the formula a second time.
+    if (m_calcNamesGeneration != m_varNamesGeneration) {
+        m_calc.setVariables(m_varNames);
+        m_calcNamesGeneration = m_varNamesGeneration;
+    }
+    const int high = int(m_varValues.size()) - 1;
+
+    if (col == scLengthFormula) {
+        if (summary)
+            put(scTotalWeight, row, kWeight, m_calc.Calculate(m_varValues, high));
+        else if (!member)
+            put(scQuantity, row, kQuantity, m_calc.Calculate(m_varValues, high));
+    } else {
+        put(scCountValue, row, kCount, m_calc.Calculate(m_varValues, high));
+        const long double count = num(scCountValue, row, 1);
+        put(scTotalWeight, row, kWeight, count * num(scUnitWeight, row, 0));
+        put(scTotalArea, row, kWeight, count * num(scSurfaceArea, row, 0));
+        if (member) {
+            const QString countText = m_grid.text(scCountValue, row);
+            const int end = memberAfter(row);
+            for (int r = row + 1; r < end; ++r)
+                if (!m_grid.text(scTotalWeight, r).isEmpty())
+                    m_grid.setText(scMemberCount, r, countText);
+        }
+    }
+
+    if (!m_grid.text(scQuantity, row).isEmpty()) {
+        if (isChapter(m_grid, row) || summary)
+            return;
+        putAmount(scTotalWeight, row, kWeight,
+                  num(scQuantity, row, 0) * num(scCountValue, row, 1) * num(scUnitWeight, row, 0));
+    }
+    if (!m_grid.text(scSurfaceArea, row).isEmpty() && !member)
+        putAmount(scTotalArea, row, kCount,
+                  num(scSurfaceArea, row, 0) * num(scQuantity, row, 0) * num(scCountValue, row, 1));
+    RecalcMember(row);
+}
+
+void TSheetCalc::RecalcMember(int row)
+{
+    const int member = memberAbove(row);
+    if (member <= 0)
+        return;
+    if (m_refreshing && row == m_loopRow && member == m_snapshotBase) {
+        m_pendingMember = member;
+        m_pendingCallRow = row;
+        return;
+    }
+    computeMember(member, INT_MAX);
+}
+
+void TSheetCalc::computeMember(int member, int lastCallRow)
+{
+    const int end = memberAfter(member);
+    double weight = 0;
+    double area = 0;
+    for (int r = member + 1; r < end; ++r) {
+        if (isSummary(m_grid, r))
+            continue;
+        const QString* w = &m_grid.text(scTotalWeight, r);
+        const QString* a = &m_grid.text(scTotalArea, r);
+        if (r > lastCallRow && r <= m_loopRow) {
+            const size_t i = size_t(r - m_snapshotBase - 1);
+            if (i < m_snapWeight.size()) {
+                w = &m_snapWeight[i];
+                a = &m_snapArea[i];
+            }
+        }
+        weight += double(toNumber(*w, 0));
+        area += double(toNumber(*a, 0));
+    }
+    const long double count = num(scCountValue, member, 1);
+    put(scUnitWeight, member, kWeight, weight);
+    put(scTotalWeight, member, kWeight, count * num(scUnitWeight, member, 0));
+    put(scSurfaceArea, member, kWeight, area);
+    put(scTotalArea, member, kWeight, count * num(scSurfaceArea, member, 0));
+}
+
+void TSheetCalc::flushPendingMember()
+{
+    if (m_pendingMember <= 0)
+        return;
+    const int member = m_pendingMember;
+    m_pendingMember = 0;
+    try {
+        computeMember(member, m_pendingCallRow);
+    } catch (...) {
+        // Same as a failing per-row computation: the part row that triggered it shows the error.
+        m_grid.setText(scTotalWeight, m_pendingCallRow, kFormulaError);
+    }
+}
+
+void TSheetCalc::snapshotRow(int row)
+{
+    if (m_snapshotBase <= 0)
+        return;
+    const size_t i = size_t(row - m_snapshotBase - 1);
+    if (m_snapWeight.size() <= i) {
+        m_snapWeight.resize(i + 1);
+        m_snapArea.resize(i + 1);
+    }
+    m_snapWeight[i] = m_grid.text(scTotalWeight, row);
+    m_snapArea[i] = m_grid.text(scTotalArea, row);
+}
+
+void TSheetCalc::RefreshAll()
+{
+    if (m_reporter) {
+        m_reporter->showStatus(kRefreshStatus);
+        m_reporter->showProgress(std::max(m_grid.rowCount() - 1, 0));
+    }
+    m_refreshing = true;
+    m_pendingMember = 0;
+    m_snapshotBase = 0;
+    m_loopRow = 0;
+    m_snapWeight.clear();
+    m_snapArea.clear();
+    struct Finally {
+        TSheetCalc& self;
+        ~Finally()
+        {
+            self.flushPendingMember();
+            self.m_grid.endUpdate();
+            if (self.m_reporter)
+                self.m_reporter->hideProgress();
+            self.m_refreshing = false;
+            self.m_loopRow = 0;
+            self.m_snapshotBase = 0;
+            self.m_snapWeight.clear();
+            self.m_snapArea.clear();
+            if (self.m_reporter)
+                self.m_reporter->showStatus(kReadyStatus);
+        }
+    };
+    m_grid.beginUpdate();
+    Finally finally{*this};
+    BuildVariableTable();
+    const int rows = m_grid.rowCount();
+    for (int r = 1; r < rows; ++r) {
+        const bool member = isMember(m_grid, r);
+        if (member) {
+            flushPendingMember();
+            m_snapshotBase = r;
+            m_snapWeight.clear();
+            m_snapArea.clear();
+        } else {
+            snapshotRow(r);
+        }
+        m_loopRow = r;
+        if (!m_grid.text(scLengthFormula, r).isEmpty())
+            EGridCellValueChanged(scLengthFormula, r);
+        if (!isSummary(m_grid, r))
+            EGridCellValueChanged(scCountFormula, r);
+        if (m_reporter)
+            m_reporter->setProgress(r);
+    }
+}

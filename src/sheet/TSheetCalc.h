@@ -1,0 +1,103 @@
+#pragma once
+
+#include "formula/TCalcClass.h"
+#include "platform/grid/DataGrid.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <vector>
+
+struct TAppOptions;
+
+// What a full recalculation tells the user while it runs. The main window implements
+// it with its status bar and progress bar; tools and tests may ignore it.
+class IRefreshReporter {
+public:
+    virtual ~IRefreshReporter() = default;
+    virtual void showStatus(const QString& text) = 0;
+    virtual void showProgress(int maximum) = 0;
+    virtual void setProgress(int value) = 0;
+    virtual void hideProgress() = 0;
+};
+
+// The computing half of a sheet: listens to the grid's value-changed event, evaluates
+// the length and count formulas of a row, fills the derived cells and keeps member rows
+// summed. One per open sheet.
+class TSheetCalc {
+public:
+    TSheetCalc(grid::DataGrid& grid, const TAppOptions& options);
+    ~TSheetCalc();
+    TSheetCalc(const TSheetCalc&) = delete;
+    TSheetCalc& operator=(const TSheetCalc&) = delete;
+
+    void setReporter(IRefreshReporter* reporter) { m_reporter = reporter; }
+
+    // The grid's value-changed event; also called directly by RefreshAll.
+    void EGridCellValueChanged(int col, int row);
+    void RecalcCell(int col, int row);
+    void RecalcMember(int row);
+    void RefreshAll();
+
+    void BuildVariableTable();
+    QString NormaliseFormula(int col, int row);
+    QString ExpandSums(const QString& text, int row);
+
+    const QStringList& variableNames() const { return m_varNames; }
+    const std::vector<long double>& variableValues() const { return m_varValues; }
+    bool refreshing() const { return m_refreshing; }
+
+    static const QString kFormulaError;   // "公式错误"
+    static const QString kSumError;       // "SUM中变量非法"
+    static const QString kRefreshStatus;  // "正在进行刷新重算......"
+    static const QString kReadyStatus;    // "就绪"
+
+private:
+    long double num(int col, int row, long double def) const;
+    void put(int col, int row, QStringView picture, long double value);
+    void putAmount(int col, int row, QStringView picture, long double value);
+    void clearResult(int col, int row);
+    void recalcCellBody(int col, int row);
+    void computeMember(int member, int lastCallRow);
+    void flushPendingMember();
+    void snapshotRow(int row);
+
+    // Indexes over the marker and variable columns, rebuilt when those columns change.
+    void ensureMemberIndex() const;
+    void ensureVariableIndex() const;
+    int memberAbove(int row) const;   // nearest member row above, or 0
+    int memberAfter(int row) const;   // next member row below, or rowCount()
+    QString sumLookup(const QString& arg, bool prefix);
+
+    grid::DataGrid& m_grid;
+    const TAppOptions& m_options;
+    TCalcClass m_calc;
+    IRefreshReporter* m_reporter = nullptr;
+    QStringList m_varNames;
+    std::vector<long double> m_varValues;
+    quint64 m_varNamesGeneration = 0;
+    quint64 m_calcNamesGeneration = ~quint64(0);
+    bool m_refreshing = false;
+
+    mutable std::vector<int> m_memberRows;
+    mutable quint64 m_memberRev = ~quint64(0);
+    mutable quint64 m_memberStruct = ~quint64(0);
+    mutable std::vector<int> m_varRows;                     // rows with a variable, in order
+    mutable std::map<QString, std::vector<int>> m_varIndex; // name -> rows, case-sensitive
+    mutable quint64 m_varRev = ~quint64(0);
+    mutable quint64 m_varStruct = ~quint64(0);
+
+    // During RefreshAll member totals are computed once their part rows are done instead
+    // of once per part row, so a member with many parts stays linear. The values are
+    // exactly what the last per-row computation would have produced: rows processed after
+    // that point are summed with the texts they had before they were processed.
+    int m_pendingMember = 0;
+    int m_pendingCallRow = 0;
+    int m_loopRow = 0;
+    int m_snapshotBase = 0;
+    std::vector<QString> m_snapWeight;
+    std::vector<QString> m_snapArea;
+
+    QObject* m_connectionContext = nullptr;
+};

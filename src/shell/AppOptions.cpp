@@ -1,0 +1,3 @@
+#include "shell/AppOptions.h"
+
+TAppOptions AppOptions;
