@@ -53,6 +53,8 @@ DataGrid::~DataGrid() = default;
 
 void DataGrid::reset(int cols, int rows)
 {
+    if (m_recorder)
+        m_recorder->structureChanging();
     m_rows.clear();
     m_cols.clear();
     m_styles.clear();
@@ -78,6 +80,8 @@ void DataGrid::setRowCount(int rows)
     rows = std::max(rows, 0);
     if (rows == rowCount())
         return;
+    if (m_recorder)
+        m_recorder->structureChanging();
     m_rows.resize(size_t(rows));
     if (m_curRow >= rows)
         m_curRow = std::max(rows - 1, 0);
@@ -89,6 +93,8 @@ void DataGrid::setColCount(int cols)
     cols = std::max(cols, 0);
     if (cols == colCount())
         return;
+    if (m_recorder)
+        m_recorder->structureChanging();
     const int old = colCount();
     m_cols.resize(size_t(cols));
     for (int c = old; c < cols; ++c)
@@ -108,6 +114,8 @@ void DataGrid::insertRows(int at, int count)
     if (count <= 0)
         return;
     at = std::clamp(at, 0, rowCount());
+    if (m_recorder)
+        m_recorder->rowsInserting(at, count);
     m_rows.insert(m_rows.begin() + at, size_t(count), GridRow{});
     notifyLayout();
 }
@@ -117,6 +125,8 @@ void DataGrid::deleteRows(int at, int count)
     if (at < 0 || at >= rowCount() || count <= 0)
         return;
     count = std::min(count, rowCount() - at);
+    if (m_recorder)
+        m_recorder->rowsRemoving(at, std::vector<GridRow>(m_rows.begin() + at, m_rows.begin() + at + count));
     m_rows.erase(m_rows.begin() + at, m_rows.begin() + at + count);
     if (m_curRow >= rowCount())
         m_curRow = std::max(rowCount() - 1, 0);
@@ -127,6 +137,8 @@ void DataGrid::insertCols(int at, int count)
 {
     if (count <= 0)
         return;
+    if (m_recorder)
+        m_recorder->structureChanging();
     at = std::clamp(at, 0, colCount());
     GridColumn fresh;
     fresh.width = m_defaultColWidth;
@@ -143,6 +155,8 @@ void DataGrid::deleteCols(int at, int count)
 {
     if (at < 0 || at >= colCount() || count <= 0)
         return;
+    if (m_recorder)
+        m_recorder->structureChanging();
     count = std::min(count, colCount() - at);
     m_cols.erase(m_cols.begin() + at, m_cols.begin() + at + count);
     for (auto& r : m_rows) {
@@ -190,6 +204,10 @@ void DataGrid::setText(int col, int row, const QString& text)
     if (!isValid(col, row))
         return;
     auto& cells = m_rows[size_t(row)].cells;
+    if (m_recorder) {
+        const GridCell* before = cell(col, row);
+        m_recorder->cellChanging(col, row, before ? *before : GridCell{});
+    }
     if (text.isEmpty() && cells.size() <= size_t(col)) {
         // Nothing stored and nothing to store; the event is still raised below.
     } else {
@@ -217,8 +235,12 @@ void DataGrid::setCellStyle(int col, int row, quint32 style)
 {
     if (style >= m_styles.size())
         style = 0;
-    if (cellStyle(col, row) == style)
+    if (cellStyle(col, row) == style || !isValid(col, row))
         return;
+    if (m_recorder) {
+        const GridCell* before = cell(col, row);
+        m_recorder->cellChanging(col, row, before ? *before : GridCell{});
+    }
     if (GridCell* c = touch(col, row)) {
         c->style = style;
         notifyCell(col, row);

@@ -74,6 +74,22 @@ struct GridColumn {
     QString bindFieldName;
 };
 
+// Told about every change before it is made, so an undo history can record the old
+// state. Calls arrive for changes inside update brackets and event handlers too.
+class GridChangeRecorder {
+public:
+    virtual ~GridChangeRecorder() = default;
+    // A cell is about to change; `before` is its current content (a blank cell when none).
+    virtual void cellChanging(int col, int row, const GridCell& before) = 0;
+    // Rows [at, at + count) are about to be removed; `removed` are their contents.
+    virtual void rowsRemoving(int at, const std::vector<GridRow>& removed) = 0;
+    // `count` empty rows are about to be inserted at `at`.
+    virtual void rowsInserting(int at, int count) = 0;
+    // Any other change (columns, sizes, row count by setRowCount/reset): the recorder
+    // may snapshot the whole grid, or give up on undoing past this point.
+    virtual void structureChanging() = 0;
+};
+
 // The spreadsheet grid model: a plain, sparse table of cell texts with styles.
 // Coordinates are always (column, row), both 0-based; row 0 and column 0 are the
 // fixed title row and number column.
@@ -162,6 +178,10 @@ public:
     void endUpdate();
     bool isUpdating() const { return m_updateDepth > 0; }
 
+    // One recorder at a time (the undo history); null to stop recording.
+    void setChangeRecorder(GridChangeRecorder* recorder) { m_recorder = recorder; }
+    GridChangeRecorder* changeRecorder() const { return m_recorder; }
+
     // Revision counters for caches built over the grid (variable and member indexes):
     // a column's revision changes whenever a text in it is set, the structure revision
     // whenever rows or columns are inserted, deleted or the grid is reset.
@@ -203,6 +223,7 @@ private:
     int m_updateDepth = 0;
     bool m_inValueChanged = false;
     bool m_layoutDirty = false;
+    GridChangeRecorder* m_recorder = nullptr;
     std::vector<quint64> m_colRev;
     quint64 m_structRev = 0;
 };
