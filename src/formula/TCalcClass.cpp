@@ -50,8 +50,36 @@ enum : std::int32_t {
     // Internal only: a character that starts no token, and a literal too large for the
     // extended range (it must fail when evaluated, not when parsed).
     TkInvalid = 100,
-    TkHugeNumber = 101,
 };
+
+// Steps of the postfix program. N: right operand is the op's number, V: its variable.
+enum : std::int32_t {
+    XNumber,
+    XVariable,
+    XHugeNumber, // a literal beyond the extended range: fails when evaluated, not when parsed
+    XAdd,
+    XSub,
+    XMul,
+    XDiv,
+    XPow,
+    XAddN,
+    XSubN,
+    XMulN,
+    XDivN,
+    XPowN,
+    XAddV,
+    XSubV,
+    XMulV,
+    XDivV,
+    XPowV,
+    XNegate,
+    XFunction = 1000, // + function code
+};
+
+inline bool usesVariable(std::int32_t exec)
+{
+    return exec == XVariable || (exec >= XAddV && exec <= XPowV);
+}
 
 constexpr long double Pi = 3.1415926535897932385L;
 
@@ -77,6 +105,14 @@ inline bool isIdentChar(char16_t c)
 inline char16_t asciiLower(char16_t c)
 {
     return char16_t(c - u'A') < 26 ? char16_t(c + 32) : c;
+}
+
+inline std::uint64_t packHead(const char16_t* s, std::uint32_t n)
+{
+    std::uint64_t head = 0;
+    for (std::uint32_t i = 0; i < n && i < 4; ++i)
+        head |= std::uint64_t(s[i]) << (16 * i);
+    return head;
 }
 
 inline std::uint32_t hashName(const char16_t* s, std::size_t n)
@@ -289,7 +325,7 @@ QString TCalcClass::Formula() const
 
 void TCalcClass::setFormula(const QString& text)
 {
-    const auto* src = reinterpret_cast<const char16_t*>(text.utf16());
+    const auto* src = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
     qsizetype firstUpper = 0;
     while (firstUpper < n && char16_t(src[firstUpper] - u'A') >= 26)
@@ -322,8 +358,8 @@ void TCalcClass::setVariables(const QStringList& names)
         m_variables = names;
         buildNameIndex();
     }
-    // The grammar does not depend on the names, only the leaves' indices do: resolving them
-    // again gives exactly the tree a fresh parse would build.
+    // The grammar does not depend on the names, only the variables' indices do: resolving
+    // them again gives exactly the program a fresh parse would build.
     resolveVariables();
 }
 
@@ -341,66 +377,71 @@ long double TCalcClass::Calculate(std::span<const long double> values, int high)
 {
     if (!m_hasTree)
         raiseError();
-    const qsizetype count =
-        high < 0 ? 0 : std::min<qsizetype>(qsizetype(high) + 1, qsizetype(values.size()));
+    const std::uint32_t count = high < 0
+        ? 0
+        : std::uint32_t(std::min<std::size_t>(std::size_t(high) + 1, values.size()));
+    auto variable = [&](const Op& op) {
+        // Also catches -1, the index of an unknown name.
+        if (std::uint32_t(op.index) >= count) [[unlikely]]
+            raiseError();
+        return checked(values[std::size_t(op.index)]);
+    };
 
+    // The top of the value stack lives in a register; the rest below it in memory.
     long double local[64];
     std::unique_ptr<long double[]> heap;
-    long double* stack = local;
-    if (m_stackNeeded > int(std::size(local))) {
-        heap.reset(new long double[std::size_t(m_stackNeeded)]);
-        stack = heap.get();
+    long double* sp = local;
+    if (m_stackNeeded + 1 > int(std::size(local))) {
+        heap.reset(new long double[std::size_t(m_stackNeeded) + 1]);
+        sp = heap.get();
     }
-    long double* sp = stack;
-    *sp = 0; // a parsed program always pushes; this only keeps the result defined for analysers
+    long double top = 0;
 
     for (const Op& op : m_program) {
-        switch (op.code) {
-        case TkNumber: *sp++ = op.value; break;
-        case TkHugeNumber: raiseError();
-        case TkVariable:
-            if (op.index < 0 || op.index >= count)
-                raiseError();
-            *sp++ = checked(values[std::size_t(op.index)]);
+        switch (op.exec) {
+        case XNumber:
+            *sp++ = top;
+            top = op.value;
             break;
-        case TkPlus:
-            --sp;
-            sp[-1] = checked(sp[-1] + sp[0]);
+        case XVariable:
+            *sp++ = top;
+            top = variable(op);
             break;
-        case TkMinus:
-            --sp;
-            sp[-1] = checked(sp[-1] - sp[0]);
-            break;
-        case TkTimes:
-            --sp;
-            sp[-1] = checked(sp[-1] * sp[0]);
-            break;
-        case TkDivide:
-            --sp;
-            sp[-1] = divide(sp[-1], sp[0]);
-            break;
-        case TkPower:
-            --sp;
-            sp[-1] = power(sp[-1], sp[0]);
-            break;
-        case TkNegate: sp[-1] = -sp[-1]; break;
-        default: sp[-1] = applyFunction(op.code, sp[-1]); break;
+        case XHugeNumber: raiseError();
+        case XAdd: top = checked(*--sp + top); break;
+        case XSub: top = checked(*--sp - top); break;
+        case XMul: top = checked(*--sp * top); break;
+        case XDiv: top = divide(*--sp, top); break;
+        case XPow: top = power(*--sp, top); break;
+        case XAddN: top = checked(top + op.value); break;
+        case XSubN: top = checked(top - op.value); break;
+        case XMulN: top = checked(top * op.value); break;
+        case XDivN: top = divide(top, op.value); break;
+        case XPowN: top = power(top, op.value); break;
+        case XAddV: top = checked(top + variable(op)); break;
+        case XSubV: top = checked(top - variable(op)); break;
+        case XMulV: top = checked(top * variable(op)); break;
+        case XDivV: top = divide(top, variable(op)); break;
+        case XPowV: top = power(top, variable(op)); break;
+        case XNegate: top = -top; break;
+        default: top = applyFunction(op.exec - XFunction, top); break;
         }
     }
-    return stack[0];
+    return top;
 }
 
 // ---- parsing ----
 
 void TCalcClass::parse()
 {
-    m_text = reinterpret_cast<const char16_t*>(m_formula.utf16());
-    m_length = m_formula.size();
+    m_begin = reinterpret_cast<const char16_t*>(m_formula.constData());
+    m_cursor = m_begin;
+    m_end = m_begin + m_formula.size();
     m_program.clear();
-    m_varRefs.clear();
+    // Every step stems from at least one character of the text.
+    m_program.reserve(std::size_t(m_formula.size()) + 1);
     m_failed = false;
     m_hasTree = false;
-    m_pos = 0;
     m_token = TkEnd;
     m_curKind = TkEnd;
     m_prevKind = TkEnd;
@@ -413,13 +454,10 @@ void TCalcClass::parse()
     // failed parse like any other, so failed() and errorText() say so.
     if (parseExpression() && m_depth != 0)
         fail(formulaErrorText());
-    if (m_failed) {
+    if (m_failed)
         m_program.clear();
-        m_varRefs.clear();
-    } else {
+    else
         m_hasTree = true;
-    }
-    m_text = nullptr;
 }
 
 bool TCalcClass::fail(const QString& text)
@@ -433,68 +471,79 @@ bool TCalcClass::fail(const QString& text)
     return false;
 }
 
-void TCalcClass::emitOp(std::int32_t code)
+[[gnu::always_inline]] inline void TCalcClass::emitOp(std::int32_t exec)
 {
-    m_program.push_back(Op{0, code, -1});
-    if (code == TkPlus || code == TkMinus || code == TkTimes || code == TkDivide
-        || code == TkPower)
+    if (exec >= XAdd && exec <= XPow) {
         --m_stackDepth;
+        // A right operand that is a single leaf travels with the operator.
+        Op& last = m_program.back();
+        if (last.exec == XNumber) {
+            last.exec = exec + (XAddN - XAdd);
+            return;
+        }
+        if (last.exec == XVariable) {
+            last.exec = exec + (XAddV - XAdd);
+            return;
+        }
+    }
+    m_program.push_back(Op{0, exec, -1, 0, 0});
 }
 
-void TCalcClass::emitNumber(long double value)
+[[gnu::always_inline]] inline void TCalcClass::emitNumber(long double value)
 {
     const bool finite = std::fabs(value) <= LDBL_MAX;
-    m_program.push_back(Op{value, finite ? TkNumber : TkHugeNumber, -1});
+    m_program.push_back(Op{value, finite ? XNumber : XHugeNumber, -1, 0, 0});
     if (++m_stackDepth > m_stackNeeded)
         m_stackNeeded = m_stackDepth;
 }
 
-void TCalcClass::emitVariable()
+[[gnu::always_inline]] inline void TCalcClass::emitVariable()
 {
-    m_varRefs.push_back(VarRef{std::uint32_t(m_program.size()), std::uint32_t(m_tokenStart),
-                               std::uint32_t(m_tokenLength)});
-    m_program.push_back(Op{0, TkVariable, m_tokenIndex});
+    m_program.push_back(Op{0, XVariable, m_tokenIndex, std::uint32_t(m_tokenStart - m_begin),
+                           m_tokenLength});
     if (++m_stackDepth > m_stackNeeded)
         m_stackNeeded = m_stackDepth;
 }
 
 void TCalcClass::nextToken()
 {
-    while (m_pos < m_length && m_text[m_pos] == u' ')
-        ++m_pos;
-    if (m_pos >= m_length) {
+    const char16_t* p = m_cursor;
+    while (p < m_end && *p == u' ')
+        ++p;
+    m_cursor = p;
+    if (p >= m_end) {
         // The remembered kinds stay as they are at the end of the text.
         m_token = TkEnd;
         return;
     }
     std::int32_t kind;
-    const char16_t c = m_text[m_pos];
+    const char16_t c = *p;
     switch (c) {
-    case u'(': kind = TkOpen; ++m_pos; break;
-    case u')': kind = TkClose; ++m_pos; break;
-    case u'+': kind = TkPlus; ++m_pos; break;
-    case u'*': kind = TkTimes; ++m_pos; break;
-    case u'/': kind = TkDivide; ++m_pos; break;
-    case u'^': kind = TkPower; ++m_pos; break;
+    case u'(': kind = TkOpen; m_cursor = p + 1; break;
+    case u')': kind = TkClose; m_cursor = p + 1; break;
+    case u'+': kind = TkPlus; m_cursor = p + 1; break;
+    case u'*': kind = TkTimes; m_cursor = p + 1; break;
+    case u'/': kind = TkDivide; m_cursor = p + 1; break;
+    case u'^': kind = TkPower; m_cursor = p + 1; break;
     case u'-':
         // A negative literal only where no operand can precede it.
-        if (m_pos + 1 < m_length && isDigit(m_text[m_pos + 1])
-            && (m_curKind == TkEnd || m_curKind == TkOpen)) {
-            kind = readNumber(m_pos, m_pos + 1) ? TkNumber : TkInvalid;
+        if (p + 1 < m_end && isDigit(p[1]) && (m_curKind == TkEnd || m_curKind == TkOpen)) {
+            kind = readNumber(p + 1) ? TkNumber : TkInvalid;
+            m_tokenValue = -m_tokenValue;
         } else {
             kind = TkMinus;
-            ++m_pos;
+            m_cursor = p + 1;
         }
         break;
     default:
         if (isDigit(c)) {
-            kind = readNumber(m_pos, m_pos) ? TkNumber : TkInvalid;
+            kind = readNumber(p) ? TkNumber : TkInvalid;
         } else if (isIdentStart(c)) {
             readIdentifier();
             kind = m_token;
         } else {
             kind = TkInvalid;
-            ++m_pos;
+            m_cursor = p + 1;
         }
         break;
     }
@@ -503,7 +552,7 @@ void TCalcClass::nextToken()
     m_token = kind;
 }
 
-bool TCalcClass::readNumber(qsizetype start, qsizetype digits)
+bool TCalcClass::readNumber(const char16_t* digits)
 {
     // Up to 19 significant digits fit the 64-bit mantissa exactly; scaled by an exact power of
     // ten, one correctly rounded multiplication or division gives the same value as the
@@ -525,68 +574,69 @@ bool TCalcClass::readNumber(qsizetype start, qsizetype digits)
             fast = false;
         }
     };
-    auto malformed = [&](qsizetype at) {
-        m_pos = at;
+    auto malformed = [&](const char16_t* at) {
+        m_cursor = at;
         return fail(numberErrorText());
     };
 
-    qsizetype p = digits;
-    while (p < m_length && isDigit(m_text[p]))
-        take(m_text[p++], false);
-    if (p < m_length && m_text[p] == u'.') {
+    const char16_t* p = digits;
+    const char16_t* const end = m_end;
+    while (p < end && isDigit(*p))
+        take(*p++, false);
+    if (p < end && *p == u'.') {
         ++p;
-        if (p >= m_length || !isDigit(m_text[p]))
+        if (p >= end || !isDigit(*p))
             return malformed(p);
-        while (p < m_length && isDigit(m_text[p]))
-            take(m_text[p++], true);
+        while (p < end && isDigit(*p))
+            take(*p++, true);
     }
-    if (p < m_length && m_text[p] == u'e') {
+    if (p < end && *p == u'e') {
         ++p;
-        if (p >= m_length)
+        if (p >= end)
             return malformed(p);
         bool negativeExponent = false;
-        if (m_text[p] == u'+' || m_text[p] == u'-') {
-            negativeExponent = m_text[p] == u'-';
+        if (*p == u'+' || *p == u'-') {
+            negativeExponent = *p == u'-';
             ++p;
         }
-        if (p >= m_length || !isDigit(m_text[p]))
+        if (p >= end || !isDigit(*p))
             return malformed(p);
         int exponent = 0;
-        while (p < m_length && isDigit(m_text[p])) {
+        while (p < end && isDigit(*p)) {
             if (exponent < 100000)
-                exponent = exponent * 10 + (m_text[p] - u'0');
+                exponent = exponent * 10 + (*p - u'0');
             ++p;
         }
         scale += negativeExponent ? -exponent : exponent;
     }
-    m_pos = p;
+    m_cursor = p;
 
-    long double value;
     if (fast && mantissa == 0)
-        value = 0;
+        m_tokenValue = 0;
     else if (fast && scale >= 0 && scale <= MaxExactPow10)
-        value = static_cast<long double>(mantissa) * pow10Table.p[scale];
+        m_tokenValue = static_cast<long double>(mantissa) * pow10Table.p[scale];
     else if (fast && scale < 0 && -scale <= MaxExactPow10)
-        value = static_cast<long double>(mantissa) / pow10Table.p[-scale];
+        m_tokenValue = static_cast<long double>(mantissa) / pow10Table.p[-scale];
     else
-        value = convertSlow(m_text + digits, p - digits);
-    m_tokenValue = start != digits ? -value : value;
+        m_tokenValue = convertSlow(digits, p - digits);
     return true;
 }
 
 void TCalcClass::readIdentifier()
 {
-    const qsizetype start = m_pos;
-    while (m_pos < m_length && isIdentChar(m_text[m_pos]))
-        ++m_pos;
+    const char16_t* const start = m_cursor;
+    const char16_t* p = start;
+    while (p < m_end && isIdentChar(*p))
+        ++p;
+    m_cursor = p;
     m_tokenStart = start;
-    m_tokenLength = m_pos - start;
-    const std::int32_t code = functionCode(m_text + start, m_tokenLength);
+    m_tokenLength = std::uint32_t(p - start);
+    const std::int32_t code = functionCode(start, p - start);
     if (code) {
         m_token = code;
     } else {
         m_token = TkVariable;
-        m_tokenIndex = lookupName(m_text + start, m_tokenLength);
+        m_tokenIndex = lookupName(start, m_tokenLength);
     }
 }
 
@@ -600,7 +650,7 @@ bool TCalcClass::parseExpression()
             return fail(formulaErrorText());
         if (!parseTerm())
             return false;
-        emitOp(op);
+        emitOp(op == TkPlus ? XAdd : XSub);
     }
     if (m_token == TkClose)
         --m_depth;
@@ -626,10 +676,10 @@ bool TCalcClass::parseTerm()
         nextToken();
         if (!parseFactor())
             return false;
-        emitOp(op);
+        emitOp(op == TkTimes ? XMul : XDiv);
     }
     if (negate)
-        emitOp(TkNegate); // -a*b is -(a*b)
+        emitOp(XNegate); // -a*b is -(a*b)
     return true;
 }
 
@@ -659,7 +709,7 @@ bool TCalcClass::parseFactor()
         if (!parseExpression())
             return false;
         --m_nesting;
-        emitOp(token);
+        emitOp(XFunction + token);
         break;
     }
     nextToken();
@@ -683,7 +733,7 @@ bool TCalcClass::parseExponent()
         emitVariable();
     else
         return fail(formulaErrorText());
-    emitOp(TkPower);
+    emitOp(XPow);
     if (parenthesised) {
         nextToken();
         if (m_token != TkClose)
@@ -702,10 +752,10 @@ void TCalcClass::buildNameIndex()
     m_nameTable.clear();
     for (qsizetype i = 0; i < m_variables.size(); ++i) {
         const QString& name = m_variables.at(i);
-        const auto* s = reinterpret_cast<const char16_t*>(name.utf16());
+        const auto* s = reinterpret_cast<const char16_t*>(name.constData());
         const qsizetype n = name.size();
         // Only names spelled like an identifier can ever be referenced.
-        if (n == 0 || !isIdentStart(asciiLower(s[0])))
+        if (n == 0 || n > 0xFFFFFF || !isIdentStart(asciiLower(s[0])))
             continue;
         bool usable = true;
         for (qsizetype k = 1; k < n && usable; ++k)
@@ -715,9 +765,9 @@ void TCalcClass::buildNameIndex()
         const auto offset = std::uint32_t(m_namePool.size());
         for (qsizetype k = 0; k < n; ++k)
             m_namePool.push_back(asciiLower(s[k]));
-        m_names.push_back(NameKey{offset, std::uint32_t(n),
-                                  hashName(m_namePool.data() + offset, std::size_t(n)),
-                                  std::int32_t(i)});
+        const char16_t* lowered = m_namePool.data() + offset;
+        m_names.push_back(NameKey{packHead(lowered, std::uint32_t(n)), offset, std::uint32_t(n),
+                                  0, std::int32_t(i)});
     }
     if (m_names.size() <= ScanLimit)
         return;
@@ -728,7 +778,8 @@ void TCalcClass::buildNameIndex()
     m_nameTable.assign(size, -1);
     const std::size_t mask = size - 1;
     for (std::size_t k = 0; k < m_names.size(); ++k) {
-        const NameKey& key = m_names[k];
+        NameKey& key = m_names[k];
+        key.hash = hashName(m_namePool.data() + key.offset, key.length);
         for (std::size_t slot = key.hash & mask;; slot = (slot + 1) & mask) {
             const std::int32_t at = m_nameTable[slot];
             if (at < 0) {
@@ -736,7 +787,7 @@ void TCalcClass::buildNameIndex()
                 break;
             }
             const NameKey& other = m_names[std::size_t(at)];
-            if (other.hash == key.hash && other.length == key.length
+            if (other.hash == key.hash && other.length == key.length && other.head == key.head
                 && std::equal(m_namePool.begin() + other.offset,
                               m_namePool.begin() + other.offset + other.length,
                               m_namePool.begin() + key.offset))
@@ -745,11 +796,17 @@ void TCalcClass::buildNameIndex()
     }
 }
 
-int TCalcClass::lookupName(const char16_t* name, qsizetype length) const
+int TCalcClass::lookupName(const char16_t* name, std::uint32_t length) const
 {
-    const auto n = std::uint32_t(length);
+    const std::uint64_t head = packHead(name, length);
     auto matches = [&](const NameKey& key) {
-        return key.length == n && std::equal(name, name + n, m_namePool.data() + key.offset);
+        if (key.head != head || key.length != length)
+            return false;
+        const char16_t* pooled = m_namePool.data() + key.offset;
+        for (std::uint32_t i = 4; i < length; ++i)
+            if (pooled[i] != name[i])
+                return false;
+        return true;
     };
     if (m_nameTable.empty()) {
         for (const NameKey& key : m_names)
@@ -757,7 +814,7 @@ int TCalcClass::lookupName(const char16_t* name, qsizetype length) const
                 return key.index;
         return -1;
     }
-    const std::uint32_t h = hashName(name, n);
+    const std::uint32_t h = hashName(name, length);
     const std::size_t mask = m_nameTable.size() - 1;
     for (std::size_t slot = h & mask;; slot = (slot + 1) & mask) {
         const std::int32_t at = m_nameTable[slot];
@@ -771,9 +828,8 @@ int TCalcClass::lookupName(const char16_t* name, qsizetype length) const
 
 void TCalcClass::resolveVariables()
 {
-    if (m_varRefs.empty())
-        return;
-    const auto* text = reinterpret_cast<const char16_t*>(m_formula.utf16());
-    for (const VarRef& ref : m_varRefs)
-        m_program[ref.op].index = lookupName(text + ref.offset, ref.length);
+    const auto* text = reinterpret_cast<const char16_t*>(m_formula.constData());
+    for (Op& op : m_program)
+        if (usesVariable(op.exec))
+            op.index = lookupName(text + op.offset, op.length);
 }

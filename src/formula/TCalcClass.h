@@ -49,21 +49,21 @@ public:
     static constexpr int MaxNesting = 1000;
 
 private:
+    // One step of the postfix program. A binary operator whose right operand is a single
+    // number or variable carries that operand itself, which halves the steps of typical
+    // take-off formulas.
     struct Op
     {
-        long double value; // number literal
-        std::int32_t code; // token/node kind
-        std::int32_t index; // variable index, -1 when the name is unknown
-    };
-    struct VarRef
-    {
-        std::uint32_t op; // position in m_program
-        std::uint32_t offset; // identifier in m_formula
+        long double value; // number operand
+        std::int32_t exec; // what to do, see the .cpp
+        std::int32_t index; // variable operand: index in the list, -1 when unknown
+        std::uint32_t offset; // variable operand: its name in m_formula, for re-resolving
         std::uint32_t length;
     };
     struct NameKey
     {
-        std::uint32_t offset; // lower-cased name in m_namePool
+        std::uint64_t head; // first four characters, lower-cased
+        std::uint32_t offset; // whole lower-cased name in m_namePool
         std::uint32_t length;
         std::uint32_t hash;
         std::int32_t index;
@@ -75,21 +75,20 @@ private:
     bool parseFactor();
     bool parseExponent();
     void nextToken();
-    bool readNumber(qsizetype start, qsizetype digits);
+    bool readNumber(const char16_t* digits);
     void readIdentifier();
     bool fail(const QString& text);
-    void emitOp(std::int32_t code);
+    void emitOp(std::int32_t exec);
     void emitNumber(long double value);
     void emitVariable();
 
     void buildNameIndex();
-    int lookupName(const char16_t* name, qsizetype length) const;
+    int lookupName(const char16_t* name, std::uint32_t length) const;
     void resolveVariables();
 
     QString m_formula;
     QStringList m_variables;
     std::vector<Op> m_program;
-    std::vector<VarRef> m_varRefs;
     int m_stackNeeded = 0;
     bool m_hasTree = false;
     bool m_failed = false;
@@ -102,9 +101,9 @@ private:
     std::vector<std::int32_t> m_nameTable;
 
     // Parse state; meaningful only while parsing.
-    const char16_t* m_text = nullptr;
-    qsizetype m_length = 0;
-    qsizetype m_pos = 0;
+    const char16_t* m_begin = nullptr;
+    const char16_t* m_cursor = nullptr;
+    const char16_t* m_end = nullptr;
     std::int32_t m_token = 0;
     std::int32_t m_curKind = 0;
     std::int32_t m_prevKind = 0;
@@ -112,7 +111,7 @@ private:
     int m_nesting = 0;
     int m_stackDepth = 0;
     long double m_tokenValue = 0;
-    qsizetype m_tokenStart = 0;
-    qsizetype m_tokenLength = 0;
+    const char16_t* m_tokenStart = nullptr;
+    std::uint32_t m_tokenLength = 0;
     std::int32_t m_tokenIndex = -1;
 };
