@@ -331,7 +331,9 @@ void TCalcClass::setFormula(const QString& text)
     while (firstUpper < n && char16_t(src[firstUpper] - u'A') >= 26)
         ++firstUpper;
     if (firstUpper == n) {
-        m_formula = text; // already lower case: share, no copy
+        // Already lower case: share, no copy (and no reference counting for the same text).
+        if (m_formula.constData() != text.constData() || m_formula.size() != n)
+            m_formula = text;
     } else {
         // Reuse our own buffer when it is not shared, so steady editing does not allocate.
         if (m_formula.isDetached() && m_formula.capacity() >= n)
@@ -360,7 +362,7 @@ void TCalcClass::setVariables(const QStringList& names)
     }
     // The grammar does not depend on the names, only the variables' indices do: resolving
     // them again gives exactly the program a fresh parse would build.
-    resolveVariables();
+    m_resolved = false;
 }
 
 bool TCalcClass::failed() const
@@ -377,6 +379,8 @@ long double TCalcClass::Calculate(std::span<const long double> values, int high)
 {
     if (!m_hasTree)
         raiseError();
+    if (!m_resolved)
+        resolveVariables();
     const std::uint32_t count = high < 0
         ? 0
         : std::uint32_t(std::min<std::size_t>(std::size_t(high) + 1, values.size()));
@@ -442,6 +446,7 @@ void TCalcClass::parse()
     m_program.reserve(std::size_t(m_formula.size()) + 1);
     m_failed = false;
     m_hasTree = false;
+    m_resolved = false;
     m_token = TkEnd;
     m_curKind = TkEnd;
     m_prevKind = TkEnd;
@@ -499,8 +504,8 @@ bool TCalcClass::fail(const QString& text)
 
 [[gnu::always_inline]] inline void TCalcClass::emitVariable()
 {
-    m_program.push_back(Op{0, XVariable, m_tokenIndex, std::uint32_t(m_tokenStart - m_begin),
-                           m_tokenLength});
+    m_program.push_back(
+        Op{0, XVariable, -1, std::uint32_t(m_tokenStart - m_begin), m_tokenLength});
     if (++m_stackDepth > m_stackNeeded)
         m_stackNeeded = m_stackDepth;
 }
@@ -632,12 +637,7 @@ void TCalcClass::readIdentifier()
     m_tokenStart = start;
     m_tokenLength = std::uint32_t(p - start);
     const std::int32_t code = functionCode(start, p - start);
-    if (code) {
-        m_token = code;
-    } else {
-        m_token = TkVariable;
-        m_tokenIndex = lookupName(start, m_tokenLength);
-    }
+    m_token = code ? code : TkVariable;
 }
 
 bool TCalcClass::parseExpression()
@@ -826,10 +826,11 @@ int TCalcClass::lookupName(const char16_t* name, std::uint32_t length) const
     }
 }
 
-void TCalcClass::resolveVariables()
+void TCalcClass::resolveVariables() const
 {
     const auto* text = reinterpret_cast<const char16_t*>(m_formula.constData());
     for (Op& op : m_program)
         if (usesVariable(op.exec))
             op.index = lookupName(text + op.offset, op.length);
+    m_resolved = true;
 }

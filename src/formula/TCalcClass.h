@@ -84,11 +84,14 @@ private:
 
     void buildNameIndex();
     int lookupName(const char16_t* name, std::uint32_t length) const;
-    void resolveVariables();
+    void resolveVariables() const;
 
     QString m_formula;
     QStringList m_variables;
-    std::vector<Op> m_program;
+    // Variable indices are resolved at the first evaluation after the formula or the names
+    // changed: the sheet sets both back to back, and each name is then looked up once.
+    mutable std::vector<Op> m_program;
+    mutable bool m_resolved = false;
     int m_stackNeeded = 0;
     bool m_hasTree = false;
     bool m_failed = false;
@@ -113,5 +116,4 @@ private:
     long double m_tokenValue = 0;
     const char16_t* m_tokenStart = nullptr;
     std::uint32_t m_tokenLength = 0;
-    std::int32_t m_tokenIndex = -1;
 };
