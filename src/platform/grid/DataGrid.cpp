@@ -36,6 +36,40 @@ size_t qHash(const GridFont& f, size_t seed) noexcept
 }
 
 namespace {
+int g_logicalDpi = 96;
+
+qint64 scaleRounded(qint64 value, qint64 num, qint64 den)
+{
+    if (den <= 0)
+        return value;
+    // Halves away from zero, in integers so that nothing is lost on big values.
+    const qint64 p = value * num;
+    return p >= 0 ? (p + den / 2) / den : -((-p + den / 2) / den);
+}
+} // namespace
+
+int logicalDpi()
+{
+    return g_logicalDpi;
+}
+
+void setLogicalDpi(int dpi)
+{
+    if (dpi > 0)
+        g_logicalDpi = dpi;
+}
+
+qint64 pixelsToTwips(qint64 pixels, int dpi)
+{
+    return scaleRounded(pixels, 1440, dpi);
+}
+
+qint64 twipsToPixels(qint64 twips, int dpi)
+{
+    return scaleRounded(twips, dpi, 1440);
+}
+
+namespace {
 const QString& emptyText()
 {
     static const QString empty;
@@ -68,6 +102,13 @@ void DataGrid::reset(int cols, int rows)
     m_curCol = 1;
     m_curRow = 1;
     m_selection.clear();
+    m_merges.clear();
+    m_sheetNote.clear();
+    m_print = PrintSetup{};
+    m_viewLockRow = -1;
+    m_viewLockCol = -1;
+    m_pictures.clear();
+    m_shapes.clear();
     m_rows.resize(size_t(std::max(rows, 0)));
     m_cols.resize(size_t(std::max(cols, 0)));
     for (auto& c : m_cols)
@@ -100,9 +141,12 @@ void DataGrid::setColCount(int cols)
     for (int c = old; c < cols; ++c)
         m_cols[size_t(c)].width = m_defaultColWidth;
     if (cols < old) {
-        for (auto& r : m_rows)
+        for (auto& r : m_rows) {
             if (r.cells.size() > size_t(cols))
                 r.cells.resize(size_t(cols));
+            if (!r.extras.isEmpty())
+                r.extras.erase(r.extras.lowerBound(cols), r.extras.end());
+        }
     }
     if (m_curCol >= cols)
         m_curCol = std::max(cols - 1, 0);
@@ -147,6 +191,12 @@ void DataGrid::insertCols(int at, int count)
         if (r.cells.size() > size_t(at)) {
             r.cells.insert(r.cells.begin() + at, size_t(count), GridCell{});
         }
+        if (!r.extras.isEmpty() && r.extras.lastKey() >= at) {
+            QMap<int, CellExtra> moved;
+            for (auto it = r.extras.cbegin(); it != r.extras.cend(); ++it)
+                moved.insert(it.key() >= at ? it.key() + count : it.key(), it.value());
+            r.extras = std::move(moved);
+        }
     }
     notifyLayout();
 }
@@ -163,6 +213,16 @@ void DataGrid::deleteCols(int at, int count)
         if (r.cells.size() > size_t(at)) {
             const size_t end = std::min(r.cells.size(), size_t(at + count));
             r.cells.erase(r.cells.begin() + at, r.cells.begin() + ptrdiff_t(end));
+        }
+        if (!r.extras.isEmpty() && r.extras.lastKey() >= at) {
+            QMap<int, CellExtra> kept;
+            for (auto it = r.extras.cbegin(); it != r.extras.cend(); ++it) {
+                if (it.key() < at)
+                    kept.insert(it.key(), it.value());
+                else if (it.key() >= at + count)
+                    kept.insert(it.key() - count, it.value());
+            }
+            r.extras = std::move(kept);
         }
     }
     if (m_curCol >= colCount())
@@ -211,7 +271,18 @@ void DataGrid::setText(int col, int row, const QString& text)
     if (text.isEmpty() && cells.size() <= size_t(col)) {
         // Nothing stored and nothing to store; the event is still raised below.
     } else {
-        touch(col, row)->text = text;
+        GridCell* c = touch(col, row);
+        c->text = text;
+        if (c->type != CellValueType::Text) {
+            c->type = CellValueType::Text;
+            auto& extras = m_rows[size_t(row)].extras;
+            auto it = extras.find(col);
+            if (it != extras.end()) {
+                it->number = 0;
+                it->formula.clear();
+                it->resultType = FormulaResultType::None;
+            }
+        }
     }
     ++m_colRev[size_t(col)];
     notifyCell(col, row);
@@ -290,6 +361,231 @@ quint32 DataGrid::addFont(const GridFont& f)
     return quint32(m_fonts.size() - 1);
 }
 
+void DataGrid::setDefaultStyle(const GridStyle& s)
+{
+    if (m_styleIndex.value(m_styles.front(), 1) == 0)
+        m_styleIndex.remove(m_styles.front());
+    m_styles.front() = s;
+    // A style equal to the new default may already be in the table under another index; keep that one.
+    if (!m_styleIndex.contains(s))
+        m_styleIndex.insert(s, 0);
+    notifyLayout();
+}
+
+GridFont DataGrid::fontRef(quint16 ref) const
+{
+    if (ref == 0 || ref > m_fonts.size())
+        return m_font;
+    GridFont f = m_fonts[ref - 1u];
+    f.color = m_font.color;
+    return f;
+}
+
+quint16 DataGrid::fontRefOf(const GridFont& f)
+{
+    // Cell and column fonts carry no colour of their own: the colour is the style's.
+    GridFont key = f;
+    key.color = clWindowText;
+    GridFont grid = m_font;
+    grid.color = clWindowText;
+    if (key == grid)
+        return 0;
+    auto it = std::find(m_fonts.begin(), m_fonts.end(), key);
+    if (it != m_fonts.end())
+        return quint16(it - m_fonts.begin() + 1);
+    if (m_fonts.size() >= 0xFFFE)
+        return 0;
+    m_fonts.push_back(key);
+    return quint16(m_fonts.size());
+}
+
+CellValue DataGrid::cellValue(int col, int row) const
+{
+    CellValue v;
+    const GridCell* c = cell(col, row);
+    if (!c)
+        return v;
+    v.type = c->type;
+    v.text = c->text;
+    if (c->type != CellValueType::Text) {
+        if (const CellExtra* x = cellExtra(col, row)) {
+            v.number = x->number;
+            v.formula = x->formula;
+            v.resultType = x->resultType;
+        }
+    }
+    return v;
+}
+
+namespace {
+QString numberText(long double v)
+{
+    return QString::number(double(v), 'g', 15);
+}
+} // namespace
+
+void DataGrid::setCellValue(int col, int row, const CellValue& value)
+{
+    if (value.type == CellValueType::Text) {
+        setText(col, row, value.text);
+        return;
+    }
+    if (!isValid(col, row))
+        return;
+    recordCell(col, row);
+    GridCell* c = touch(col, row);
+    CellExtra* x = mutableCellExtra(col, row);
+    c->type = value.type;
+    x->number = value.number;
+    x->formula.clear();
+    x->resultType = FormulaResultType::None;
+    switch (value.type) {
+    case CellValueType::Number:
+        c->text = numberText(value.number);
+        break;
+    case CellValueType::Integer:
+        x->number = static_cast<long double>(static_cast<qint32>(value.number));
+        c->text = QString::number(static_cast<qint32>(value.number));
+        break;
+    case CellValueType::Boolean:
+        x->number = value.number != 0 ? 1 : 0;
+        c->text = value.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        break;
+    case CellValueType::Formula:
+        x->formula = value.formula;
+        x->resultType = value.resultType;
+        if (value.resultType == FormulaResultType::Text)
+            c->text = value.text;
+        else if (value.resultType == FormulaResultType::Number)
+            c->text = numberText(value.number);
+        else if (value.resultType == FormulaResultType::Boolean)
+            c->text = value.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        else
+            c->text.clear();
+        break;
+    case CellValueType::Text:
+        break;
+    }
+    ++m_colRev[size_t(col)];
+    notifyCell(col, row);
+    if (m_updateDepth == 0 && !m_inValueChanged && row >= m_fixedRows && col >= m_fixedCols) {
+        m_inValueChanged = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{m_inValueChanged};
+        Q_EMIT cellValueChanged(col, row);
+    }
+}
+
+void DataGrid::clearValue(int col, int row)
+{
+    GridCell* c = cell(col, row) ? touch(col, row) : nullptr;
+    if (!c || (c->text.isEmpty() && c->type == CellValueType::Text))
+        return;
+    recordCell(col, row);
+    c->text.clear();
+    c->type = CellValueType::Text;
+    auto& extras = m_rows[size_t(row)].extras;
+    auto it = extras.find(col);
+    if (it != extras.end()) {
+        it->number = 0;
+        it->formula.clear();
+        it->resultType = FormulaResultType::None;
+    }
+    ++m_colRev[size_t(col)];
+    notifyCell(col, row);
+}
+
+void DataGrid::clearValues()
+{
+    for (int r = m_fixedRows; r < rowCount(); ++r) {
+        auto& cells = m_rows[size_t(r)].cells;
+        for (int c = m_fixedCols; c < int(cells.size()); ++c)
+            clearValue(c, r);
+    }
+}
+
+CellType DataGrid::cellType(int col, int row) const
+{
+    const GridCell* c = cell(col, row);
+    if (c && c->cellType != CellType::Default)
+        return c->cellType;
+    return col >= 0 && col < colCount() ? m_cols[size_t(col)].cellType : CellType::Default;
+}
+
+void DataGrid::setCellType(int col, int row, CellType type)
+{
+    if (!isValid(col, row))
+        return;
+    recordCell(col, row);
+    touch(col, row)->cellType = type;
+    notifyCell(col, row);
+}
+
+GridFont DataGrid::cellFont(int col, int row) const
+{
+    const GridCell* c = cell(col, row);
+    return fontRef(c ? c->font : 0);
+}
+
+void DataGrid::setCellFont(int col, int row, const GridFont& f)
+{
+    if (!isValid(col, row))
+        return;
+    recordCell(col, row);
+    touch(col, row)->font = fontRefOf(f);
+    notifyCell(col, row);
+}
+
+const CellExtra* DataGrid::cellExtra(int col, int row) const
+{
+    if (!isValid(col, row))
+        return nullptr;
+    const auto& extras = m_rows[size_t(row)].extras;
+    auto it = extras.constFind(col);
+    return it == extras.cend() ? nullptr : &it.value();
+}
+
+CellExtra* DataGrid::mutableCellExtra(int col, int row)
+{
+    if (!isValid(col, row))
+        return nullptr;
+    if (m_recorder)
+        m_recorder->extraChanging(col, row, cellExtra(col, row));
+    touch(col, row);
+    return &m_rows[size_t(row)].extras[col];
+}
+
+void DataGrid::setCellExtra(int col, int row, const CellExtra* extra)
+{
+    if (!isValid(col, row))
+        return;
+    if (m_recorder)
+        m_recorder->extraChanging(col, row, cellExtra(col, row));
+    if (extra) {
+        touch(col, row);
+        m_rows[size_t(row)].extras[col] = *extra;
+    } else {
+        m_rows[size_t(row)].extras.remove(col);
+    }
+    notifyCell(col, row);
+}
+
+void DataGrid::mergeCells(const GridRange& range)
+{
+    m_merges.append(range);
+    notifyLayout();
+}
+
+void DataGrid::recordCell(int col, int row)
+{
+    if (m_recorder) {
+        const GridCell* before = cell(col, row);
+        m_recorder->cellChanging(col, row, before ? *before : GridCell{});
+    }
+}
+
 void DataGrid::setColWidth(int c, int width)
 {
     if (c < 0 || c >= colCount())
@@ -308,17 +604,43 @@ void DataGrid::setColVisible(int c, bool visible)
 
 void DataGrid::setColAlign(int c, HAlign align)
 {
-    if (c < 0 || c >= colCount())
+    if (c < 0 || c >= colCount() || colAlign(c) == align)
         return;
-    m_cols[size_t(c)].align = align;
-    notifyLayout();
+    GridStyle s = style(m_cols[size_t(c)].style);
+    s.hAlign = align;
+    setColStyle(c, addStyle(s));
 }
 
 void DataGrid::setColWordWrap(int c, bool wrap)
 {
+    if (c < 0 || c >= colCount() || colWordWrap(c) == wrap)
+        return;
+    GridStyle s = style(m_cols[size_t(c)].style);
+    s.options = wrap ? quint16(s.options | coWrapText) : quint16(s.options & ~coWrapText);
+    setColStyle(c, addStyle(s));
+}
+
+void DataGrid::setColStyle(int c, quint32 s)
+{
     if (c < 0 || c >= colCount())
         return;
-    m_cols[size_t(c)].wordWrap = wrap;
+    m_cols[size_t(c)].style = s < m_styles.size() ? s : 0;
+    notifyLayout();
+}
+
+void DataGrid::setColFont(int c, const GridFont& f)
+{
+    if (c < 0 || c >= colCount())
+        return;
+    m_cols[size_t(c)].font = fontRefOf(f);
+    notifyLayout();
+}
+
+void DataGrid::setColCellType(int c, CellType type)
+{
+    if (c < 0 || c >= colCount())
+        return;
+    m_cols[size_t(c)].cellType = type;
     notifyLayout();
 }
 

@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
+#include <QStringList>
 #include <QObject>
 #include <QString>
 
@@ -12,49 +14,58 @@
 
 namespace grid {
 
-// Attributes a cell rarely has. Kept out of line so that an ordinary cell stays small.
+// Attributes a cell rarely has. Kept out of line (in its row) so that an ordinary cell stays small.
 struct CellExtra {
     QString note;
     QString hint;
     QString postil;
     QString name;
     QString bindFieldName;
+    int pictureIndex = -1;          // index into the grid's picture list; -1 none
+
+    // Values other than plain text. The cell's text is their display text.
+    long double number = 0;         // Number, Integer, Boolean (0 or 1), a formula's number or boolean result
+    QString formula;                // Formula cells: the formula text
+    FormulaResultType resultType = FormulaResultType::None;
+
+    // Editor items of check-box, radio-box and combo-box cells.
+    QString checkCaption;
+    QString checkGroup;             // check boxes of one group name behave as one group
+    QStringList items;
+    int itemColumns = 1;            // radio boxes: items laid out in this many columns
+    int comboSelected = -1;         // combo boxes: selected item, -1 none
+    quint16 comboSetting = 0;       // carried unchanged
 
     bool isEmpty() const
     {
-        return note.isEmpty() && hint.isEmpty() && postil.isEmpty() && name.isEmpty() && bindFieldName.isEmpty();
+        return note.isEmpty() && hint.isEmpty() && postil.isEmpty() && name.isEmpty() && bindFieldName.isEmpty()
+            && pictureIndex < 0 && number == 0 && formula.isEmpty() && resultType == FormulaResultType::None
+            && checkCaption.isEmpty() && checkGroup.isEmpty() && items.isEmpty() && itemColumns == 1
+            && comboSelected < 0 && comboSetting == 0;
     }
+    bool operator==(const CellExtra&) const = default;
 };
 
+// One cell in a row vector: 32 bytes, because a big sheet holds millions of them.
 struct GridCell {
-    QString text;
-    quint32 style = 0;              // index into the style table; 0 = default
-    std::unique_ptr<CellExtra> extra;
+    QString text;                   // the text, or the display text of another value
+    quint32 style = 0;              // index into the style table; 0 = the grid's default style
+    CellValueType type = CellValueType::Text;
+    CellType cellType = CellType::Default;  // Default: the column's editor kind
+    quint16 font = 0;               // 0 = the grid's font, else 1 + index into the font table
 
-    GridCell() = default;
-    GridCell(const GridCell& o)
-        : text(o.text)
-        , style(o.style)
-        , extra(o.extra ? std::make_unique<CellExtra>(*o.extra) : nullptr)
+    bool isBlank() const
     {
+        return text.isEmpty() && style == 0 && type == CellValueType::Text && cellType == CellType::Default && font == 0;
     }
-    GridCell(GridCell&&) noexcept = default;
-    GridCell& operator=(const GridCell& o)
-    {
-        if (this != &o) {
-            text = o.text;
-            style = o.style;
-            extra = o.extra ? std::make_unique<CellExtra>(*o.extra) : nullptr;
-        }
-        return *this;
-    }
-    GridCell& operator=(GridCell&&) noexcept = default;
-
-    bool isBlank() const { return text.isEmpty() && style == 0 && !extra; }
+    bool operator==(const GridCell&) const = default;
 };
+
+static_assert(sizeof(GridCell) <= 32, "a sheet of 100k rows holds millions of cells");
 
 struct GridRow {
     std::vector<GridCell> cells;    // sized to the last used column + 1
+    QMap<int, CellExtra> extras;    // by column; rare attributes of this row's cells
     int height = -1;                // pixels; -1 = the grid's default row height
     bool hidden = false;
     bool customHeight = false;
@@ -65,13 +76,24 @@ struct GridRow {
 struct GridColumn {
     int width = 64;                 // pixels
     bool visible = true;
-    HAlign align = HAlign::General;
-    bool wordWrap = false;
-    quint32 style = 0;
+    quint32 style = 0;              // alignment and word wrap live in the style
+    quint16 font = 0;               // as GridCell::font
+    CellType cellType = CellType::Default;  // editor kind of the column's cells
     QString name;
     QString note;
     QString formula;
     QString bindFieldName;
+};
+
+// What a cell holds, taken out or put in as a whole.
+struct CellValue {
+    CellValueType type = CellValueType::Text;
+    QString text;                   // Text: the text; Formula with a text result: the result
+    long double number = 0;         // Number, Integer, Boolean; a formula's number or boolean result
+    QString formula;
+    FormulaResultType resultType = FormulaResultType::None;
+
+    bool operator==(const CellValue&) const = default;
 };
 
 // Told about every change before it is made, so an undo history can record the old
@@ -85,6 +107,9 @@ public:
     virtual void rowsRemoving(int at, const std::vector<GridRow>& removed) = 0;
     // `count` empty rows are about to be inserted at `at`.
     virtual void rowsInserting(int at, int count) = 0;
+    // A cell's attached texts or editor items (its CellExtra) are about to change through
+    // mutableCellExtra() or setCellExtra(); `before` is null when it had none.
+    virtual void extraChanging(int col, int row, const CellExtra* before) { Q_UNUSED(col) Q_UNUSED(row) Q_UNUSED(before) }
     // Any other change (columns, sizes, row count by setRowCount/reset): the recorder
     // may snapshot the whole grid, or give up on undoing past this point.
     virtual void structureChanging() = 0;
@@ -133,6 +158,45 @@ public:
     const GridCell* cell(int col, int row) const;  // null when never stored
     GridCell* mutableCell(int col, int row);       // creates the cell; null outside the grid
 
+    // Values of every kind. setCellValue raises the value-changed event like setText.
+    CellValue cellValue(int col, int row) const;
+    void setCellValue(int col, int row, const CellValue& value);
+    // Clears the value (not style, font or attached texts); no event.
+    void clearValue(int col, int row);
+
+    // The cell's editor kind: its own, or its column's when it has none.
+    CellType cellType(int col, int row) const;
+    void setCellType(int col, int row, CellType type);
+    GridFont cellFont(int col, int row) const;
+    void setCellFont(int col, int row, const GridFont& f);
+    Color cellFontColor(int col, int row) const { return style(cellStyle(col, row)).fontColor; }
+
+    // Attached texts, picture index and editor items; null when the cell has none.
+    const CellExtra* cellExtra(int col, int row) const;
+    CellExtra* mutableCellExtra(int col, int row);  // creates cell and extra; null outside the grid
+    void setCellExtra(int col, int row, const CellExtra* extra);  // null removes it
+
+    // Merged ranges, in the order they were merged.
+    const QList<GridRange>& mergedRanges() const { return m_merges; }
+    void mergeCells(const GridRange& range);
+    void clearMerges() { m_merges.clear(); }
+
+    const QString& sheetNote() const { return m_sheetNote; }
+    void setSheetNote(const QString& note) { m_sheetNote = note; }
+
+    const PrintSetup& printSetup() const { return m_print; }
+    PrintSetup& mutablePrintSetup() { return m_print; }
+
+    // Frozen rows and columns; by default the fixed ones.
+    int viewLockRow() const { return m_viewLockRow < 0 ? m_fixedRows : m_viewLockRow; }
+    int viewLockCol() const { return m_viewLockCol < 0 ? m_fixedCols : m_viewLockCol; }
+    void setViewLock(int row, int col) { m_viewLockRow = row; m_viewLockCol = col; }
+
+    std::vector<GridPicture>& pictures() { return m_pictures; }
+    const std::vector<GridPicture>& pictures() const { return m_pictures; }
+    std::vector<GridShape>& shapes() { return m_shapes; }
+    const std::vector<GridShape>& shapes() const { return m_shapes; }
+
     // Rows and columns ----------------------------------------------------------
     const GridRow& row(int r) const { return m_rows[size_t(r)]; }
     GridRow& mutableRow(int r) { return m_rows[size_t(r)]; }
@@ -143,10 +207,15 @@ public:
     void setColWidth(int c, int width);
     bool colVisible(int c) const { return m_cols[size_t(c)].visible; }
     void setColVisible(int c, bool visible);
-    HAlign colAlign(int c) const { return m_cols[size_t(c)].align; }
+    HAlign colAlign(int c) const { return style(m_cols[size_t(c)].style).hAlign; }
     void setColAlign(int c, HAlign align);
-    bool colWordWrap(int c) const { return m_cols[size_t(c)].wordWrap; }
+    bool colWordWrap(int c) const { return style(m_cols[size_t(c)].style).options & coWrapText; }
     void setColWordWrap(int c, bool wrap);
+    void setColStyle(int c, quint32 style);
+    GridFont colFont(int c) const { return fontRef(m_cols[size_t(c)].font); }
+    void setColFont(int c, const GridFont& f);
+    CellType colCellType(int c) const { return m_cols[size_t(c)].cellType; }
+    void setColCellType(int c, CellType type);
 
     int defaultRowHeight() const { return m_defaultRowHeight; }
     void setDefaultRowHeight(int h) { m_defaultRowHeight = h; }
@@ -163,8 +232,13 @@ public:
     const std::vector<GridStyle>& styles() const { return m_styles; }
     const GridStyle& style(quint32 index) const;
     quint32 addStyle(const GridStyle& s);  // finds or appends; index 0 is the default style
+    // Replaces the grid's default style (index 0), which every cell without a style of its own shows.
+    void setDefaultStyle(const GridStyle& s);
     const std::vector<GridFont>& fonts() const { return m_fonts; }
     quint32 addFont(const GridFont& f);    // finds or appends
+    // A cell's or column's font reference (0 = the grid font) resolved, and the reverse.
+    GridFont fontRef(quint16 ref) const;
+    quint16 fontRefOf(const GridFont& f);
 
     // Current cell and selection ----------------------------------------------------
     int currentCol() const { return m_curCol; }
@@ -190,6 +264,8 @@ public:
 
     // Clears everything back to an empty grid of the given size (no events).
     void reset(int cols, int rows);
+    // Clears the values of the cells outside the fixed rows and columns; styles stay.
+    void clearValues();
 
 Q_SIGNALS:
     // The sheet's recalculation hook; see the class comment for when it is raised.
@@ -203,6 +279,7 @@ Q_SIGNALS:
 
 private:
     GridCell* touch(int col, int row);
+    void recordCell(int col, int row);
     void notifyCell(int col, int row);
     void notifyLayout();
 
@@ -224,6 +301,13 @@ private:
     bool m_inValueChanged = false;
     bool m_layoutDirty = false;
     GridChangeRecorder* m_recorder = nullptr;
+    QList<GridRange> m_merges;
+    QString m_sheetNote;
+    PrintSetup m_print;
+    int m_viewLockRow = -1;
+    int m_viewLockCol = -1;
+    std::vector<GridPicture> m_pictures;
+    std::vector<GridShape> m_shapes;
     std::vector<quint64> m_colRev;
     quint64 m_structRev = 0;
 };
