@@ -24,6 +24,8 @@ public:
 // The parsed formula is kept as a postfix program in one contiguous array: evaluation is a
 // flat loop (no recursion, so long operator chains cannot exhaust the stack) and a re-parse
 // reuses the array's storage.
+//
+// One object serves one thread: the first Calculate after a change completes the program.
 class TCalcClass
 {
 public:
@@ -39,6 +41,7 @@ public:
     void setVariables(const QStringList& names);
 
     // values[i] belongs to Variables()[i]; high is the index of the last value supplied.
+    // A name without a value, an unknown name and every arithmetic fault raise TCalcError.
     long double Calculate(std::span<const long double> values, int high) const;
 
     bool failed() const;
