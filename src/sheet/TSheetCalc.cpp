@@ -179,8 +179,6 @@ QString TSheetCalc::sumLookup(const QString& arg, bool prefix)
 QString TSheetCalc::ExpandSums(const QString& text, int row)
 {
     QString result = text;
-    if (!text.contains(QStringLiteral("SUM")))
-        return result;
     const bool ok = formulatext::expandSums(
         result, [this](const QString& arg, bool prefix) { return sumLookup(arg, prefix); });
     if (!ok) {

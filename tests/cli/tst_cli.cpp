@@ -1,0 +1,163 @@
+// varnek-cli as scripts use it: output, exit codes, messages.
+
+#include "support/TestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Run cli(const QStringList& args)
+{
+    QProcess p;
+    p.start(testsupport::binDir() + QStringLiteral("/varnek-cli"), args);
+    Run r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+} // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void eval_data();
+    void eval();
+    void sheetEditsAndJson();
+    void sheetCsvRoundTrip();
+    void sheetBadInput_data();
+    void sheetBadInput();
+};
+
+void TestCli::eval_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("plain") << QStringList{"1+2*3"} << 0 << "7\n" << "";
+    QTest::newRow("fifteen digits") << QStringList{"1/3"} << 0 << "0.333333333333333\n" << "";
+    QTest::newRow("variables in order") << QStringList{"--var", "h=10", "--var", "B=2", "--var", "xs=3", "H*B+XS"} << 0 << "23\n" << "";
+    QTest::newRow("formula after --") << QStringList{"--var", "x=3", "--", "-x^2"} << 0 << "-9\n" << "";
+    QTest::newRow("negative zero") << QStringList{"--", "-0*1"} << 0 << "0\n" << "";
+    QTest::newRow("parse error") << QStringList{"3--1"} << 1 << "" << "公式错误\n";
+    QTest::newRow("malformed number") << QStringList{"1.+2"} << 1 << "" << "错误的号码？\n";
+    QTest::newRow("evaluation error") << QStringList{"1/0"} << 1 << "" << "公式错误\n";
+    QTest::newRow("unknown variable") << QStringList{"y*2"} << 1 << "" << "公式错误\n";
+    QTest::newRow("bad var") << QStringList{"--var", "x=abc", "x"} << 2 << "" << "";
+    QTest::newRow("no formula") << QStringList{"--var", "x=1"} << 2 << "" << "";
+}
+
+void TestCli::eval()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const Run r = cli(QStringList{"eval"} + args);
+    QCOMPARE(r.code, code);
+    QCOMPARE(r.out, out);
+    if (code == 2)
+        QVERIFY(!r.err.isEmpty());
+    else
+        QCOMPARE(r.err, err);
+}
+
+void TestCli::sheetEditsAndJson()
+{
+    QTemporaryDir dir;
+    // Title row from the file, a member row, one part; the BOM must not end up in a cell.
+    const QString in = writeFile(dir, "in.csv",
+                                 "\xEF\xBB\xBF序号,定额编号\r\n"
+                                 ",,GJ-1,*,,,,,,2\r\n"
+                                 ",,\"板, 10mm\",1,,,,,,,,7.85\r\n");
+    const Run r = cli({"sheet", in, "--edit", "2,7=3*2.5", "--edit", "1,9=2", "--json"});
+    QCOMPARE(r.code, 0);
+    const QJsonObject root = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    // The count formula was committed with the cursor in the second-to-last row: the sheet grew.
+    QCOMPARE(root.value("rowCount").toInt(), 4);
+    QCOMPARE(root.value("colCount").toInt(), 21);
+    QHash<QPair<int, int>, QJsonObject> cells;
+    for (const QJsonValue& v : root.value("cells").toArray())
+        cells.insert({v["row"].toInt(), v["col"].toInt()}, v.toObject());
+    QCOMPARE(cells.value({0, 0})["text"].toString(), QStringLiteral("序号"));
+    QCOMPARE(cells.value({0, 2})["text"].toString(), QString()); // titles come from the file
+    QCOMPARE(cells.value({2, 2})["text"].toString(), QStringLiteral("板, 10mm"));
+    QCOMPARE(cells.value({2, 8})["text"].toString(), QStringLiteral("7.5"));
+    QCOMPARE(cells.value({2, 13})["text"].toString(), QStringLiteral("58.875"));
+    QCOMPARE(cells.value({2, 13})["bg"].toString(), QStringLiteral("$0000FFFF"));
+    QVERIFY(!cells.value({2, 8}).contains("bg"));
+    QCOMPARE(cells.value({2, 20})["text"].toString(), QStringLiteral("2"));
+    // Member row: painted in the member colour across columns 1-20, also where empty.
+    QCOMPARE(cells.value({1, 11})["text"].toString(), QStringLiteral("58.875"));
+    QCOMPARE(cells.value({1, 13})["text"].toString(), QStringLiteral("117.75"));
+    QCOMPARE(cells.value({1, 17})["bg"].toString(), QStringLiteral("$0000FF00"));
+    QVERIFY(!cells.contains({1, 0}));
+}
+
+void TestCli::sheetCsvRoundTrip()
+{
+    QTemporaryDir dir;
+    const QString in = writeFile(dir, "in.csv", "a,b\n1,\"x\"\"y\nz\"\n");
+    const QString out = dir.filePath("out.csv");
+    QCOMPARE(cli({"sheet", in, "-o", out}).code, 0);
+    const Run again = cli({"sheet", out});
+    QCOMPARE(again.code, 0);
+    const QStringList lines = again.out.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 3); // two records (one holding a line feed) and the final break
+    QVERIFY(lines[0].startsWith(QStringLiteral("a,b,,")));
+    QVERIFY(lines[1].startsWith(QStringLiteral("1,\"x\"\"y")));
+    QCOMPARE(lines[0].count(u','), 20);
+}
+
+void TestCli::sheetBadInput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("missing file") << QStringList{"sheet", "/nonexistent/in.csv"};
+    QTest::newRow("no file") << QStringList{"sheet"};
+    QTest::newRow("edit without equals") << QStringList{"sheet", "@in", "--edit", "1,2"};
+    QTest::newRow("edit not numbers") << QStringList{"sheet", "@in", "--edit", "a,b=1"};
+    QTest::newRow("edit column too large") << QStringList{"sheet", "@in", "--edit", "1,21=1"};
+    QTest::newRow("edit column negative") << QStringList{"sheet", "@in", "--edit", "1,-1=1"};
+    QTest::newRow("edit row outside") << QStringList{"sheet", "@in", "--edit", "99,1=1"};
+    QTest::newRow("unknown option") << QStringList{"sheet", "@in", "--frobnicate"};
+    QTest::newRow("unknown command") << QStringList{"frobnicate"};
+}
+
+void TestCli::sheetBadInput()
+{
+    QFETCH(QStringList, args);
+    QTemporaryDir dir;
+    const QString in = writeFile(dir, "in.csv", "a\n\n\n");
+    args.replaceInStrings(QStringLiteral("@in"), in);
+    const Run r = cli(args);
+    QCOMPARE(r.code, 2);
+    QVERIFY(!r.err.isEmpty());
+    QCOMPARE(r.out, QString());
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"

@@ -1,0 +1,103 @@
+#include "platform/grid/DataGrid.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using grid::DataGrid;
+
+class TestDataGrid : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void valueChangedRule();
+    void noEventForChangesMadeByTheHandler();
+    void rowsAndColumns();
+    void colorsShareStyles();
+};
+
+// The sheet's recalculation relies on exactly when the event is raised.
+void TestDataGrid::valueChangedRule()
+{
+    DataGrid g;
+    g.reset(5, 5);
+    QSignalSpy spy(&g, &DataGrid::cellValueChanged);
+
+    g.setText(2, 3, QStringLiteral("a"));
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.takeFirst(), (QList<QVariant>{2, 3}));
+
+    g.setText(0, 3, QStringLiteral("fixed column"));
+    g.setText(2, 0, QStringLiteral("title"));
+    QCOMPARE(spy.size(), 0);
+
+    g.beginUpdate();
+    g.beginUpdate();
+    g.setText(1, 1, QStringLiteral("inside"));
+    g.endUpdate();
+    g.setText(1, 1, QStringLiteral("still inside"));
+    g.endUpdate();
+    QCOMPARE(spy.size(), 0);
+    QCOMPARE(g.text(1, 1), QStringLiteral("still inside"));
+
+    g.setText(9, 9, QStringLiteral("outside"));
+    QCOMPARE(spy.size(), 0);
+    QCOMPARE(g.text(9, 9), QString());
+}
+
+void TestDataGrid::noEventForChangesMadeByTheHandler()
+{
+    DataGrid g;
+    g.reset(5, 5);
+    int calls = 0;
+    QObject::connect(&g, &DataGrid::cellValueChanged, [&](int col, int row) {
+        ++calls;
+        g.setText(col + 1, row, QStringLiteral("derived"));
+    });
+    g.setText(1, 1, QStringLiteral("x"));
+    QCOMPARE(calls, 1);
+    QCOMPARE(g.text(2, 1), QStringLiteral("derived"));
+    // After the handler returned, events flow again.
+    g.setText(1, 2, QStringLiteral("y"));
+    QCOMPARE(calls, 2);
+}
+
+void TestDataGrid::rowsAndColumns()
+{
+    DataGrid g;
+    g.reset(3, 4);
+    g.setText(1, 1, QStringLiteral("r1"));
+    g.setText(1, 2, QStringLiteral("r2"));
+    g.setText(2, 2, QStringLiteral("r2c2"));
+    g.insertRows(2, 2);
+    QCOMPARE(g.rowCount(), 6);
+    QCOMPARE(g.text(1, 4), QStringLiteral("r2"));
+    QCOMPARE(g.text(1, 2), QString());
+    g.deleteRows(1, 3);
+    QCOMPARE(g.rowCount(), 3);
+    QCOMPARE(g.text(1, 1), QStringLiteral("r2"));
+    g.insertCols(1, 1);
+    QCOMPARE(g.colCount(), 4);
+    QCOMPARE(g.text(3, 1), QStringLiteral("r2c2"));
+    g.deleteCols(0, 2);
+    QCOMPARE(g.text(1, 1), QStringLiteral("r2c2"));
+    // Out-of-range requests are ignored, never a crash.
+    g.deleteRows(10, 5);
+    g.deleteRows(-1, 1);
+    g.deleteCols(7, 1);
+    QCOMPARE(g.rowCount(), 3);
+}
+
+void TestDataGrid::colorsShareStyles()
+{
+    DataGrid g;
+    g.reset(3, 100);
+    for (int r = 1; r < 100; ++r)
+        g.setCellColor(1, r, 0x0000FFFF);
+    QCOMPARE(g.styles().size(), size_t(2));
+    QCOMPARE(g.cellColor(1, 50), grid::Color(0x0000FFFF));
+    g.setCellColor(1, 50, grid::clWindow);
+    QCOMPARE(g.cellStyle(1, 50), quint32(0));
+    QCOMPARE(g.cellColor(2, 50), grid::clWindow);
+}
+
+QTEST_GUILESS_MAIN(TestDataGrid)
+#include "tst_datagrid.moc"
