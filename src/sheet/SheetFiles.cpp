@@ -17,10 +17,12 @@ void sheetFromCsv(const QByteArray& bytes, grid::DataGrid& g)
     applySheetLayout(g);
     for (size_t r = 0; r < rows.size(); ++r) {
         const QStringList& fields = rows[r];
-        const int n = int(std::min<qsizetype>(fields.size(), kSheetColCount));
-        for (int c = 0; c < n; ++c)
-            if (!fields[c].isEmpty() || r == 0)
-                g.setText(c, int(r), fields[c]);
+        // Every cell comes from the file; a missing field is an empty cell, also in the title row.
+        for (int c = 0; c < kSheetColCount; ++c) {
+            const QString text = c < fields.size() ? fields[c] : QString();
+            if (!text.isEmpty() || r == 0)
+                g.setText(c, int(r), text);
+        }
     }
     g.endUpdate();
 }
