@@ -31,9 +31,13 @@ bool formatFloat(QStringView picture, long double value, QString& out)
         return true;
     }
     const bool negative = value < 0;
-    // 15 significant digits: d.dddddddddddddde±x
+    // 15 significant digits: d.dddddddddddddde±x. A double carries them all, and its
+    // conversion is far cheaper than the extended one.
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+    const double magnitude = double(std::fabs(value));
+    if (!std::isfinite(magnitude))
+        return false;
+    auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 14);
     if (res.ec != std::errc())
         return false;
     *res.ptr = '\0';
@@ -162,6 +166,28 @@ bool parseNumber(QStringView text, long double& out)
     if (i != n)
         return false;
     long double v = 0;
+    // Common case: at most 19 digits and no exponent. Both the digits and the power of ten
+    // are exact in extended precision, so one division gives the correctly rounded value,
+    // the same one the general conversion gives.
+    if (mantissaDigits <= 19 && k == mantissaDigits + (k > mantissaDigits ? 1 : 0)) {
+        unsigned long long digits = 0;
+        int fraction = -1;
+        for (qsizetype j = 0; j < k; ++j) {
+            if (buf[j] == '.') {
+                fraction = 0;
+                continue;
+            }
+            digits = digits * 10 + unsigned(buf[j] - '0');
+            if (fraction >= 0)
+                ++fraction;
+        }
+        long double scale = 1;
+        for (int j = 0; j < fraction; ++j)
+            scale *= 10;
+        v = static_cast<long double>(digits) / scale;
+        out = negative ? -v : v;
+        return true;
+    }
     auto res = std::from_chars(buf, buf + k, v, std::chars_format::general);
     if (res.ec != std::errc() || res.ptr != buf + k)
         return false;
