@@ -74,18 +74,23 @@ void runMuParser(benchmark::State& state, const Case* c)
     }
 }
 
-// Keeps the real time per iteration of every run for the summary, averaging repetitions.
+// Keeps the real time per iteration of every run for the summary, averaging repetitions; when
+// only aggregates are reported, their mean is used.
 class CapturingReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            if (run.error_occurred)
                 continue;
-            Sample& sample = samples[run.run_name.function_name];
-            sample.total += run.GetAdjustedRealTime();
-            ++sample.count;
+            if (run.run_type == Run::RT_Iteration) {
+                Sample& sample = samples[run.run_name.function_name];
+                sample.total += run.GetAdjustedRealTime();
+                ++sample.count;
+            } else if (run.aggregate_name == "mean") {
+                means[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -93,8 +98,10 @@ public:
     double time(const std::string& name) const
     {
         const auto it = samples.find(name);
-        return it == samples.end() || it->second.count == 0 ? 0
-                                                            : it->second.total / it->second.count;
+        if (it != samples.end() && it->second.count > 0)
+            return it->second.total / it->second.count;
+        const auto mean = means.find(name);
+        return mean == means.end() ? 0 : mean->second;
     }
 
 private:
@@ -104,6 +111,7 @@ private:
         int count = 0;
     };
     std::map<std::string, Sample> samples;
+    std::map<std::string, double> means;
 };
 
 } // namespace
