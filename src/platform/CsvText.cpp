@@ -4,9 +4,16 @@ namespace csv {
 
 std::vector<QStringList> parse(const QByteArray& utf8)
 {
-    const QString text = QString::fromUtf8(utf8.startsWith("\xEF\xBB\xBF") ? utf8.mid(3) : utf8);
     std::vector<QStringList> rows;
+    parse(utf8, [&rows](const QStringList& fields) { rows.push_back(fields); });
+    return rows;
+}
+
+void parse(const QByteArray& utf8, const std::function<void(const QStringList& fields)>& record)
+{
+    const QString text = QString::fromUtf8(utf8.startsWith("\xEF\xBB\xBF") ? QByteArrayView(utf8).sliced(3) : QByteArrayView(utf8));
     QStringList fields;
+    fields.reserve(32);
     QString field;
     bool inQuotes = false;
     bool lineHasContent = false;
@@ -38,7 +45,7 @@ std::vector<QStringList> parse(const QByteArray& utf8)
                 ++i;
             fields.append(field);
             field.clear();
-            rows.push_back(fields);
+            record(fields);
             fields.clear();
             lineHasContent = false;
         } else {
@@ -48,34 +55,38 @@ std::vector<QStringList> parse(const QByteArray& utf8)
     }
     if (lineHasContent || !field.isEmpty() || !fields.isEmpty()) {
         fields.append(field);
-        rows.push_back(fields);
+        record(fields);
     }
-    return rows;
+}
+
+void appendRecord(QByteArray& out, const QStringList& fields)
+{
+    QString line;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i)
+            line += u',';
+        const QString& f = fields[i];
+        if (f.contains(u',') || f.contains(u'"') || f.contains(u'\n') || f.contains(u'\r')) {
+            QString q = f;
+            q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+            line += u'"';
+            line += q;
+            line += u'"';
+        } else {
+            line += f;
+        }
+    }
+    line += QStringLiteral("\r\n");
+    out += line.toUtf8();
 }
 
 QByteArray write(const std::vector<QStringList>& rows, bool withBom)
 {
-    QString out;
-    for (const QStringList& row : rows) {
-        for (qsizetype i = 0; i < row.size(); ++i) {
-            if (i)
-                out += u',';
-            const QString& f = row[i];
-            if (f.contains(u',') || f.contains(u'"') || f.contains(u'\n') || f.contains(u'\r')) {
-                QString q = f;
-                q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-                out += u'"';
-                out += q;
-                out += u'"';
-            } else {
-                out += f;
-            }
-        }
-        out += QStringLiteral("\r\n");
-    }
-    QByteArray bytes = out.toUtf8();
+    QByteArray bytes;
     if (withBom)
-        bytes.prepend("\xEF\xBB\xBF");
+        bytes += "\xEF\xBB\xBF";
+    for (const QStringList& row : rows)
+        appendRecord(bytes, row);
     return bytes;
 }
 

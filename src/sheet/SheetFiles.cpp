@@ -11,34 +11,39 @@ namespace sheetfiles {
 
 void sheetFromCsv(const QByteArray& bytes, grid::DataGrid& g)
 {
-    const std::vector<QStringList> rows = csv::parse(bytes);
     g.beginUpdate();
-    g.reset(kSheetColCount, int(rows.size()));
+    g.reset(kSheetColCount, 1);
     applySheetLayout(g);
-    for (size_t r = 0; r < rows.size(); ++r) {
-        const QStringList& fields = rows[r];
+    int row = 0;
+    csv::parse(bytes, [&](const QStringList& fields) {
+        if (row >= g.rowCount())
+            g.setRowCount(std::max(row + 1, g.rowCount() * 2));
         // Every cell comes from the file; a missing field is an empty cell, also in the title row.
         for (int c = 0; c < kSheetColCount; ++c) {
             const QString text = c < fields.size() ? fields[c] : QString();
-            if (!text.isEmpty() || r == 0)
-                g.setText(c, int(r), text);
+            if (!text.isEmpty() || row == 0)
+                g.setText(c, row, text);
         }
-    }
+        ++row;
+    });
+    g.setRowCount(row);
     g.endUpdate();
 }
 
 QByteArray sheetToCsv(const grid::DataGrid& g, bool withBom)
 {
-    std::vector<QStringList> rows;
-    rows.reserve(size_t(g.rowCount()));
+    QByteArray bytes;
+    bytes.reserve(qsizetype(g.rowCount()) * 96);
+    if (withBom)
+        bytes += "\xEF\xBB\xBF";
+    QStringList fields;
     for (int r = 0; r < g.rowCount(); ++r) {
-        QStringList fields;
-        fields.reserve(kSheetColCount);
+        fields.clear();
         for (int c = 0; c < kSheetColCount; ++c)
             fields.append(g.text(c, r));
-        rows.push_back(std::move(fields));
+        csv::appendRecord(bytes, fields);
     }
-    return csv::write(rows, withBom);
+    return bytes;
 }
 
 LoadResult loadSheet(const QString& path, grid::DataGrid& g, QString& error)
