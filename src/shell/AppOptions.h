@@ -24,3 +24,12 @@ struct TAppOptions {
 };
 
 extern TAppOptions AppOptions;
+
+// Reads Config.ini (reading only; a missing file gives the start-up defaults). FilePath
+// falls back to the program folder when it names no existing folder.
+void LoadOptions(TAppOptions& options, const QString& iniPath);
+// "$00BBGGRR"; false for anything else.
+bool parseColorText(const QString& text, grid::Color& out);
+
+// The screen height in pixels, noted when the main window is created (places popups).
+extern int ScreenHeight;

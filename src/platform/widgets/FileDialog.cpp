@@ -1,0 +1,61 @@
+#include "platform/widgets/FileDialog.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QQueue>
+
+namespace {
+bool g_testMode = false;
+QQueue<QString> g_names;
+QQueue<QColor> g_colors;
+
+QString withSuffix(const QString& name, const QString& suffix)
+{
+    if (name.isEmpty() || suffix.isEmpty() || !QFileInfo(name).suffix().isEmpty())
+        return name;
+    return name + u'.' + suffix;
+}
+} // namespace
+
+QString FileDialog::getOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
+{
+    if (g_testMode || !g_names.isEmpty())
+        return g_names.isEmpty() ? QString() : g_names.dequeue();
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+QString FileDialog::getSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                                    const QString& defaultSuffix)
+{
+    if (g_testMode || !g_names.isEmpty())
+        return withSuffix(g_names.isEmpty() ? QString() : g_names.dequeue(), defaultSuffix);
+    QFileDialog dlg(parent, caption, dir, filter);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix(defaultSuffix);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().first();
+}
+
+QColor FileDialog::getColor(QWidget* parent, const QColor& initial)
+{
+    if (g_testMode || !g_colors.isEmpty())
+        return g_colors.isEmpty() ? QColor() : g_colors.dequeue();
+    return QColorDialog::getColor(initial, parent);
+}
+
+void FileDialog::setTestMode(bool on)
+{
+    g_testMode = on;
+}
+
+void FileDialog::setNextFileName(const QString& name)
+{
+    g_names.enqueue(name);
+}
+
+void FileDialog::setNextColor(const QColor& color)
+{
+    g_colors.enqueue(color);
+}

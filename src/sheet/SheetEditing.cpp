@@ -1,0 +1,227 @@
+#include "sheet/SheetEditing.h"
+
+#include "platform/NumberText.h"
+#include "sheet/SheetLayout.h"
+
+#include <algorithm>
+
+namespace sheetedit {
+
+namespace {
+
+// The first range when there is one, else the current cell.
+grid::GridRange firstRange(const grid::DataGrid& g)
+{
+    if (!g.selection().isEmpty())
+        return g.selection().first();
+    return {g.currentCol(), g.currentRow(), g.currentCol(), g.currentRow()};
+}
+
+} // namespace
+
+int insertRows(grid::DataGrid& g)
+{
+    const grid::GridRange r = firstRange(g);
+    int at = g.currentRow();
+    int count = 1;
+    if (r.bottom > r.top) {
+        at = r.top;
+        count = r.bottom - r.top + 1;
+    }
+    at = std::max(at, g.fixedRows());
+    g.insertRows(at, count);
+    return count;
+}
+
+void addRow(grid::DataGrid& g)
+{
+    g.insertRows(g.rowCount(), 1);
+}
+
+void deleteRows(grid::DataGrid& g)
+{
+    grid::GridRange r = firstRange(g);
+    if (r.bottom == r.top)
+        r.top = r.bottom = g.currentRow();
+    const int top = std::max(r.top, g.fixedRows());
+    const int bottom = std::min(r.bottom, g.rowCount() - 1);
+    if (bottom >= top)
+        g.deleteRows(top, bottom - top + 1);
+}
+
+void clearSelection(grid::DataGrid& g)
+{
+    g.beginUpdate();
+    const int cols = g.colCount();
+    const int rows = g.rowCount();
+    for (const grid::GridRange& r : g.selection()) {
+        for (int row = std::max(r.top, g.fixedRows()); row <= std::min(r.bottom, rows - 1); ++row)
+            for (int col = std::max(r.left, g.fixedCols()); col <= std::min(r.right, cols - 1); ++col)
+                if (!g.text(col, row).isEmpty())
+                    g.setText(col, row, QString());
+    }
+    const int curCol = g.currentCol();
+    const int curRow = g.currentRow();
+    if (curCol == scSurfaceArea)
+        g.setCellColor(scSurfaceArea, curRow, grid::clWindow);
+    if (curCol == scLengthFormula || curCol == scCountFormula) {
+        const grid::GridRange r = firstRange(g);
+        int top = curRow;
+        int bottom = curRow;
+        if (r.bottom > r.top) {
+            top = std::max(r.top, g.fixedRows());
+            bottom = std::min(r.bottom, rows - 1);
+        }
+        const int first = curCol == scLengthFormula ? scQuantity : scCountValue;
+        for (int row = top; row <= bottom; ++row) {
+            for (int col : {first, int(scTotalWeight)}) {
+                g.setText(col, row, QString());
+                g.setCellColor(col, row, grid::clWindow);
+            }
+        }
+    }
+    g.endUpdate();
+}
+
+bool findInSheet(grid::DataGrid& g, const QString& text)
+{
+    const QString needle = text.trimmed();
+    if (needle.isEmpty())
+        return false;
+    const int lastCol = g.colCount() - 3;   // the hidden bookkeeping columns are never searched
+    int startRow = g.currentRow();
+    int startCol = g.currentCol() + 1;
+    if (startRow >= g.rowCount() - 1) {
+        startRow = 1;
+        startCol = 1;
+    }
+    if (startCol >= lastCol)
+        startCol = 1;
+    for (int row = std::max(startRow, 1); row < g.rowCount(); ++row) {
+        for (int col = row == startRow ? startCol : 1; col <= lastCol; ++col) {
+            if (!g.colVisible(col))
+                continue;
+            if (g.text(col, row).contains(needle, Qt::CaseSensitive)) {
+                g.setCurrentCell(col, row);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+QString selectionStatistics(const grid::DataGrid& g)
+{
+    qint64 cells = 0;
+    qint64 numbers = 0;
+    double sum = 0;
+    for (const grid::GridRange& r : g.selection()) {
+        for (int row = r.top; row <= r.bottom; ++row) {
+            for (int col = r.left; col <= r.right; ++col) {
+                ++cells;
+                const QString& t = g.text(col, row);
+                long double v = 0;
+                if (t.isEmpty() || !numtext::parseNumber(t, v) || v == -888)
+                    continue;
+                sum += double(v);
+                ++numbers;
+            }
+        }
+    }
+    if (sum > 0) {
+        return QStringLiteral("求和: %1  平均值: %2  计数: %3")
+            .arg(numtext::formatFloat(numtext::kWeight, sum), numtext::formatFloat(numtext::kWeight, sum / double(numbers)))
+            .arg(cells);
+    }
+    return QStringLiteral("计数: %1").arg(cells);
+}
+
+QStringList memberDirectory(const grid::DataGrid& g)
+{
+    QStringList out;
+    for (int row = 1; row < g.rowCount(); ++row) {
+        if ((isMember(g, row) || isSummary(g, row)) && !g.text(scMemberName, row).isEmpty())
+            out.append(g.text(scMemberName, row));
+    }
+    return out;
+}
+
+int memberDirectoryRow(const grid::DataGrid& g, const QString& entry)
+{
+    for (int row = 1; row < g.rowCount(); ++row)
+        if (g.text(scMemberName, row) == entry)
+            return row;
+    return -1;
+}
+
+} // namespace sheetedit
+
+namespace sheetedit {
+
+QString toTsv(const std::vector<QStringList>& rows)
+{
+    QString out;
+    for (const QStringList& row : rows) {
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (i)
+                out += u'\t';
+            QString f = row[i];
+            if (f.contains(u'\t') || f.contains(u'\n') || f.contains(u'"') || f.contains(u'\r'))
+                f = u'"' + f.replace(u'"', QStringLiteral("\"\"")) + u'"';
+            out += f;
+        }
+        out += QStringLiteral("\r\n");
+    }
+    return out;
+}
+
+std::vector<QStringList> fromTsv(const QString& text)
+{
+    std::vector<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    bool fieldStart = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < text.size() && text[i + 1] == u'"') {
+                    field += u'"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+            continue;
+        }
+        if (c == u'"' && fieldStart) {
+            quoted = true;
+            fieldStart = false;
+        } else if (c == u'\t') {
+            row.append(field);
+            field.clear();
+            fieldStart = true;
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            row.append(field);
+            rows.push_back(row);
+            row.clear();
+            field.clear();
+            fieldStart = true;
+        } else {
+            field += c;
+            fieldStart = false;
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty()) {
+        row.append(field);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace sheetedit

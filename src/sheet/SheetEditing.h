@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/grid/DataGrid.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// The sheet's own editing rules, on the grid model alone; the window hands them the
+// selection and the current cell.
+namespace sheetedit {
+
+// Inserts empty rows before the first range's top when it spans several rows, otherwise
+// one row before the current row. Returns the number of rows inserted.
+int insertRows(grid::DataGrid& g);
+// Appends one empty row at the end of the sheet.
+void addRow(grid::DataGrid& g);
+// Deletes the rows of the first selection range, or the current row. The title row stays.
+void deleteRows(grid::DataGrid& g);
+// Empties the selected cells; clearing formulas also clears what they computed.
+void clearSelection(grid::DataGrid& g);
+// Searches forward from behind the current cell; true and the current cell moved on a hit.
+bool findInSheet(grid::DataGrid& g, const QString& text);
+// The status text over the selection: sum, average and count, or only the count.
+QString selectionStatistics(const grid::DataGrid& g);
+// The member directory: column 2 of every member or summary row, in order.
+QStringList memberDirectory(const grid::DataGrid& g);
+int memberDirectoryRow(const grid::DataGrid& g, const QString& entry);
+
+} // namespace sheetedit
+
+// Tab-separated cell text as spreadsheets put it on the clipboard: rows end with a line
+// break, a field holding a tab, quote or line break is quoted with doubled quotes.
+namespace sheetedit {
+QString toTsv(const std::vector<QStringList>& rows);
+std::vector<QStringList> fromTsv(const QString& text);
+} // namespace sheetedit

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+
+// The find dialog: a search text and a button that searches on from the current cell.
+class FindDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit FindDialog(QWidget* parent = nullptr);
+    QLineEdit* searchEdit() const { return m_edit; }
+    void clearText();
+
+Q_SIGNALS:
+    void findRequested(const QString& text);
+
+private:
+    QLineEdit* m_edit;
+};

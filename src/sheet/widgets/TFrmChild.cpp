@@ -1,0 +1,270 @@
+#include "sheet/widgets/TFrmChild.h"
+
+#include "platform/ProgramFolder.h"
+#include "platform/widgets/GridItemDelegate.h"
+#include "platform/widgets/GridTableModel.h"
+#include "platform/widgets/GridView.h"
+#include "platform/widgets/MessageBox.h"
+#include "shell/AppOptions.h"
+#include "shell/DocumentBackup.h"
+#include "shell/DocumentIO.h"
+#include "sheet/SheetEditing.h"
+#include "sheet/SheetLayout.h"
+#include "sheet/widgets/SheetEditor.h"
+#include "sheet/widgets/SheetHost.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+TFrmChild::TFrmChild(SheetHost* host, QWidget* parent)
+    : QWidget(parent)
+    , m_host(host)
+    , m_calc(m_grid, AppOptions)
+    , m_history(m_grid, 100)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_model = new GridTableModel(m_grid, this);
+    m_model->setColorHook([this](int col, int row) { return sheetCellColor(m_grid, col, row, AppOptions); });
+    m_model->setEditableHook([](int col, int row) { return sheetCellEditable(col, row); });
+    m_model->setCommitHook([this](int col, int row, const QString& text) {
+        // The user's commit and the recalculation it causes are one undo step.
+        m_history.beginAction();
+        m_grid.setText(col, row, text);
+        m_history.endAction();
+    });
+
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setHandleWidth(8);
+    m_leftPanel = new QTabWidget(m_splitter);
+    auto* catalogue = new QTreeWidget;
+    catalogue->setHeaderHidden(true);
+    auto* resources = new QTreeWidget;
+    resources->setHeaderHidden(true);
+    resources->setIndentation(19);
+    m_leftPanel->addTab(catalogue, QStringLiteral("工程 "));
+    m_leftPanel->addTab(resources, QStringLiteral("资源库"));
+    m_view = new GridView(m_model, m_splitter);
+    m_splitter->addWidget(m_leftPanel);
+    m_splitter->addWidget(m_view);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({217, 800});
+    m_leftPanel->hide();
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_splitter);
+
+    m_editor = std::make_unique<SheetEditor>(m_grid, *m_view, m_history);
+    m_calc.setReporter(m_host);
+    setupGrids();
+
+    connect(m_view, &GridView::currentCellChanged, this, &TFrmChild::onCurrentCellChanged);
+    connect(m_view, &GridView::mouseSelectionChanged, this, &TFrmChild::onMouseSelection);
+    connect(m_view, &GridView::rightClicked, this, [this](const QPoint& pos) {
+        // Over the steel columns a right click belongs to the steel picker.
+        const int col = m_grid.currentCol();
+        if (col < scType || col > scGrade)
+            Q_EMIT contextMenuRequested(pos);
+    });
+    m_autoSave.setSingleShot(false);
+    connect(&m_autoSave, &QTimer::timeout, this, &TFrmChild::TimerAutoSaveTimer);
+}
+
+TFrmChild::~TFrmChild()
+{
+    m_calc.setReporter(nullptr);
+    Q_EMIT documentClosed(path());
+}
+
+void TFrmChild::setupGrids()
+{
+    for (grid::DataGrid* g : {&m_grid, &m_print}) {
+        g->setDefaultRowHeight(AppOptions.RowHigh);
+        g->setAutoRowHeight(true);
+    }
+    for (int c : {int(scMemberName), int(scLengthFormula), int(scCountFormula)}) {
+        m_grid.setColWordWrap(c, true);
+        m_print.setColWordWrap(c, true);
+    }
+    m_view->delegate()->setAutoComplete(AppOptions.CellAutoComplete);
+    QFont f(AppOptions.FontName.isEmpty() ? QStringLiteral("宋体") : AppOptions.FontName);
+    f.setPointSize(AppOptions.FontSize > 0 ? AppOptions.FontSize : 9);
+    m_view->setFont(f);
+    m_view->applyColumnLayout();
+}
+
+void TFrmChild::newDocument(const QString& path)
+{
+    setPath(path);
+    setupNewSheet(m_grid);
+    setupGrids();
+    m_history.clear();
+}
+
+bool TFrmChild::loadDocument(const QString& path, QString* message)
+{
+    setPath(path);
+    QString msg;
+    const docio::LoadStatus st = docio::loadDocument(m_grid, path, &msg);
+    if (message)
+        *message = msg;
+    if (st == docio::LoadStatus::Failed)
+        return false;
+    m_damaged = st == docio::LoadStatus::Damaged;
+    m_damagedPath = m_damaged ? path : QString();
+    setupGrids();
+    m_history.clear();
+    return true;
+}
+
+bool TFrmChild::confirmOverwriteDamaged(const QString& path)
+{
+    if (!m_damaged || path != m_damagedPath)
+        return true;
+    const auto answer = MessageBox::ask(
+        this, QStringLiteral("提示"),
+        QStringLiteral("文件：\n\n%1\n\n打开时读取到损坏的内容。保存将覆盖原文件，原文件会先复制一份到“%2”文件夹。\n要继续保存吗?")
+            .arg(path, backup::backupFolderName()),
+        QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return false;
+    // Kept whatever the backup option says: it may be the only copy of the user's data.
+    if (QFile::exists(path) && backup::BackupDocument(path, programFolder(), QDateTime::currentDateTime()).isEmpty())
+        return false;
+    m_damaged = false;
+    return true;
+}
+
+bool TFrmChild::writeFile(const QString& path, QString* error)
+{
+    m_view->closeEditor(true);
+    return docio::saveDocument(m_grid, path, error);
+}
+
+TFrmChild::SaveResult TFrmChild::save(QString* error)
+{
+    const QString p = path();
+    if (!confirmOverwriteDamaged(p))
+        return SaveResult::Cancelled;
+    if (!writeFile(p, error))
+        return SaveResult::Failed;
+    if (AppOptions.CreateBak)
+        backup::BackupDocument(p, programFolder(), QDateTime::currentDateTime());
+    m_host->ShowProgressSweep(200);
+    return SaveResult::Saved;
+}
+
+TFrmChild::SaveResult TFrmChild::saveAs(const QString& newPath, QString* error)
+{
+    if (!confirmOverwriteDamaged(newPath))
+        return SaveResult::Cancelled;
+    if (!writeFile(newPath, error))
+        return SaveResult::Failed;
+    setPath(newPath);
+    m_host->ShowProgressSweep(200);
+    return SaveResult::Saved;
+}
+
+void TFrmChild::RefreshAll()
+{
+    m_view->closeEditor(true);
+    m_history.beginAction();
+    m_calc.RefreshAll();
+    m_history.endAction();
+}
+
+bool TFrmChild::catalogueOpen() const
+{
+    return !m_leftPanel->isHidden();
+}
+
+void TFrmChild::setCatalogueOpen(bool open)
+{
+    if (open == catalogueOpen())
+        return;
+    m_leftPanel->setVisible(open);
+    Q_EMIT catalogueToggled(open);
+}
+
+void TFrmChild::onCurrentCellChanged(int col, int row)
+{
+    m_host->setStatusPanel(1, QStringLiteral("行:%1  列:%2").arg(row).arg(col));
+    m_host->setStatusPanel(0, TSheetCalc::kReadyStatus);
+    m_host->setStatusPanel(3, QString());
+    Q_EMIT currentCellChanged(col, row);
+}
+
+void TFrmChild::onMouseSelection()
+{
+    m_host->setStatusPanel(3, sheetedit::selectionStatistics(m_grid));
+}
+
+void TFrmChild::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    setCatalogueOpen(false);
+    if (AppOptions.SaveTime > 0)
+        m_autoSave.start(AppOptions.SaveTime * 60000);
+}
+
+void TFrmChild::TimerAutoSaveTimer()
+{
+    m_autoSave.stop();
+    if (AppOptions.SaveHint
+        && MessageBox::ask(this, QStringLiteral("提示"), QStringLiteral("提醒：现在需要立即保存您的工作成果吗？"),
+                           QMessageBox::Information, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+            != QMessageBox::Yes) {
+        m_autoSave.start();
+        return;
+    }
+    if (!confirmOverwriteDamaged(path())) {
+        m_autoSave.start();
+        return;
+    }
+    QString error;
+    if (!writeFile(path(), &error)) {
+        // Left stopped: a window whose file cannot be written stops trying on its own.
+        MessageBox::error(this, QStringLiteral("自动保存文件失败：\n\n%1\n\n%2").arg(path(), error));
+        return;
+    }
+    m_host->ShowProgressSweep(200);
+    m_autoSave.start();
+}
+
+void TFrmChild::closeEvent(QCloseEvent* event)
+{
+    const auto answer = MessageBox::ask(
+        this, QStringLiteral("提示"),
+        QStringLiteral("Varnek钢结构算量文件：\n\n") + path() + QStringLiteral("\n\n") + QStringLiteral("内容已被更改,在关闭前保存此文件吗?"),
+        QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Cancel) {
+        event->ignore();
+        return;
+    }
+    if (answer == QMessageBox::Yes) {
+        QString error;
+        const SaveResult r = save(&error);
+        if (r == SaveResult::Failed) {
+            MessageBox::error(this, QStringLiteral("保存文件失败：\n\n%1\n\n%2").arg(path(), error));
+            event->ignore();
+            return;
+        }
+        if (r == SaveResult::Cancelled) {
+            event->ignore();
+            return;
+        }
+        m_host->ShowProgressSweep(200);
+    }
+    m_autoSave.stop();
+    setProperty("closing", true);
+    event->accept();
+}

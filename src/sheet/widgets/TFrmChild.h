@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridHistory.h"
+#include "sheet/TSheetCalc.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class GridTableModel;
+class GridView;
+class QSplitter;
+class QTabWidget;
+class SheetEditor;
+class SheetHost;
+
+// One open document: the sheet grid with its view, the hidden print grid, the
+// recalculation and the undo history. The window's title is the document's full path.
+class TFrmChild : public QWidget {
+    Q_OBJECT
+public:
+    enum class SaveResult { Saved, Failed, Cancelled };
+
+    TFrmChild(SheetHost* host, QWidget* parent = nullptr);
+    ~TFrmChild() override;
+
+    grid::DataGrid& EGrid() { return m_grid; }
+    grid::DataGrid& GridPrint() { return m_print; }
+    GridView* view() const { return m_view; }
+    GridTableModel* model() const { return m_model; }
+    SheetEditor& editor() { return *m_editor; }
+    grid::GridHistory& history() { return m_history; }
+    TSheetCalc& calc() { return m_calc; }
+
+    QString path() const { return windowTitle(); }
+    void setPath(const QString& path) { setWindowTitle(path); }
+
+    // A new document's sheet, not yet on disk.
+    void newDocument(const QString& path);
+    // Reads the document; false with the reason when it could not be read at all.
+    // A document read with damage opens, remembers that and keeps `message`.
+    bool loadDocument(const QString& path, QString* message);
+    bool loadDamaged() const { return m_damaged; }
+
+    // Save as the Save command does: write, backup copy, sweep. On failure `error` says why
+    // and the file on disk is the previous version.
+    SaveResult save(QString* error);
+    SaveResult saveAs(const QString& path, QString* error);
+    void RefreshAll();
+
+    bool catalogueOpen() const;
+    void setCatalogueOpen(bool open);
+
+    // The auto-save timer's interval, 0 when it is not running.
+    int autoSaveInterval() const { return m_autoSave.isActive() ? m_autoSave.interval() : 0; }
+    void TimerAutoSaveTimer();
+
+Q_SIGNALS:
+    void currentCellChanged(int col, int row);
+    void catalogueToggled(bool open);
+    void contextMenuRequested(const QPoint& globalPos);
+    // From the destructor: the document's window is gone.
+    void documentClosed(const QString& path);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool writeFile(const QString& path, QString* error);
+    bool confirmOverwriteDamaged(const QString& path);
+    void onCurrentCellChanged(int col, int row);
+    void onMouseSelection();
+    void setupGrids();
+
+    SheetHost* m_host;
+    grid::DataGrid m_grid;
+    grid::DataGrid m_print;
+    TSheetCalc m_calc;
+    grid::GridHistory m_history;
+    GridTableModel* m_model;
+    GridView* m_view;
+    std::unique_ptr<SheetEditor> m_editor;
+    QSplitter* m_splitter;
+    QTabWidget* m_leftPanel;
+    QTimer m_autoSave;
+    bool m_shown = false;
+    bool m_damaged = false;
+    QString m_damagedPath;
+};
