@@ -13,5 +13,6 @@ inline constexpr int kExitDamaged = 3;
 QString usage();
 int runEval(const QStringList& args);
 int runSheet(const QStringList& args);
+int runDump(const QStringList& args);
 
 } // namespace cli

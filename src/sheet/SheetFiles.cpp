@@ -1,7 +1,9 @@
 #include "sheet/SheetFiles.h"
 
+#include "docfile/GridStream.h"
 #include "platform/CsvText.h"
 #include "sheet/SheetLayout.h"
+#include "sheet/UpgradeSheetColumns.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,10 +11,25 @@
 
 namespace sheetfiles {
 
+namespace {
+bool isCsv(const QString& ext)
+{
+    return ext == QLatin1String("csv") || ext == QLatin1String("txt");
+}
+// Documents: .VKD, and .VKO of older versions, read by the same reader.
+bool isDocument(const QString& ext)
+{
+    return ext == QLatin1String("vkd") || ext == QLatin1String("vko");
+}
+} // namespace
+
 void sheetFromCsv(const QByteArray& bytes, grid::DataGrid& g)
 {
     g.beginUpdate();
-    g.reset(kSheetColCount, 1);
+    // A new sheet starts from the built-in template, like a new document window's grid.
+    docfile::loadSheetTemplate(g);
+    g.setColCount(kSheetColCount);
+    g.setRowCount(1);
     applySheetLayout(g);
     int row = 0;
     csv::parse(bytes, [&](const QStringList& fields) {
@@ -54,19 +71,40 @@ LoadResult loadSheet(const QString& path, grid::DataGrid& g, QString& error)
         return LoadResult::Failed;
     }
     const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext == QLatin1String("csv") || ext == QLatin1String("txt")) {
+    if (isCsv(ext)) {
         sheetFromCsv(f.readAll(), g);
         return LoadResult::Ok;
     }
-    error = QStringLiteral("'%1': unknown file type (expected .csv)").arg(path);
+    if (isDocument(ext)) {
+        f.close();
+        // A document opens into a sheet made from the template, like a new window's grid.
+        docfile::loadSheetTemplate(g);
+        QString message;
+        const docfile::ReadStatus status = docfile::LoadFromFile(g, path, &message);
+        UpgradeSheetColumns(g);
+        if (status == docfile::ReadStatus::Damaged) {
+            error = message;
+            return LoadResult::Damaged;
+        }
+        return LoadResult::Ok;
+    }
+    error = QStringLiteral("'%1': unknown file type (expected .csv, .vkd or .vko)").arg(path);
     return LoadResult::Failed;
 }
 
 bool saveSheet(const QString& path, const grid::DataGrid& g, QString& error)
 {
     const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext != QLatin1String("csv") && ext != QLatin1String("txt")) {
-        error = QStringLiteral("'%1': unknown file type (expected .csv)").arg(path);
+    if (isDocument(ext)) {
+        QString why;
+        if (!docfile::SaveToFile(g, path, &why)) {
+            error = QStringLiteral("cannot write '%1': %2").arg(path, why);
+            return false;
+        }
+        return true;
+    }
+    if (!isCsv(ext)) {
+        error = QStringLiteral("'%1': unknown file type (expected .csv, .vkd or .vko)").arg(path);
         return false;
     }
     QSaveFile f(path);

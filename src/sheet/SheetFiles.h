@@ -9,8 +9,10 @@ namespace sheetfiles {
 
 enum class LoadResult { Ok, Damaged, Failed };
 
-// Reads a sheet from a file, by extension. CSV fills a new sheet's cells without raising
-// the value-changed event, the way opening a document does.
+// Reads a sheet from a file, by extension (case-insensitive): .csv/.txt, or a document
+// (.vkd, .vko). CSV fills a new sheet made from the built-in template; a document is passed
+// through UpgradeSheetColumns. Neither raises the value-changed event. Damaged: `error`
+// holds the reader's message and the grid holds everything read until the damage.
 LoadResult loadSheet(const QString& path, grid::DataGrid& g, QString& error);
 bool saveSheet(const QString& path, const grid::DataGrid& g, QString& error);
 

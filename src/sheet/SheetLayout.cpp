@@ -1,5 +1,6 @@
 #include "sheet/SheetLayout.h"
 
+#include "docfile/GridStream.h"
 #include "shell/AppOptions.h"
 
 using grid::HAlign;
@@ -86,6 +87,7 @@ void applySheetLayout(grid::DataGrid& g)
 void setupNewSheet(grid::DataGrid& g)
 {
     g.beginUpdate();
+    docfile::loadSheetTemplate(g);
     g.setColCount(kSheetColCount);
     g.setRowCount(kNewSheetRows);
     applySheetLayout(g);

@@ -499,11 +499,28 @@ void DataGrid::clearValue(int col, int row)
 
 void DataGrid::clearValues()
 {
+    if (m_recorder)
+        m_recorder->structureChanging();
     for (int r = m_fixedRows; r < rowCount(); ++r) {
-        auto& cells = m_rows[size_t(r)].cells;
-        for (int c = m_fixedCols; c < int(cells.size()); ++c)
-            clearValue(c, r);
+        GridRow& row = m_rows[size_t(r)];
+        for (int c = m_fixedCols; c < int(row.cells.size()); ++c) {
+            row.cells[size_t(c)].text.clear();
+            row.cells[size_t(c)].type = CellValueType::Text;
+        }
+        for (auto it = row.extras.lowerBound(m_fixedCols); it != row.extras.end(); ++it) {
+            it->number = 0;
+            it->formula.clear();
+            it->resultType = FormulaResultType::None;
+        }
     }
+    markContentsReplaced();
+}
+
+void DataGrid::markContentsReplaced()
+{
+    for (auto& rev : m_colRev)
+        ++rev;
+    notifyLayout();
 }
 
 CellType DataGrid::cellType(int col, int row) const

@@ -264,8 +264,10 @@ public:
 
     // Clears everything back to an empty grid of the given size (no events).
     void reset(int cols, int rows);
-    // Clears the values of the cells outside the fixed rows and columns; styles stay.
+    // Clears the values of the cells outside the fixed rows and columns; styles stay. No events.
     void clearValues();
+    // After a bulk load that wrote cells directly: every cache over the grid must rebuild.
+    void markContentsReplaced();
 
 Q_SIGNALS:
     // The sheet's recalculation hook; see the class comment for when it is raised.

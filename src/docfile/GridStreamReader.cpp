@@ -1,0 +1,717 @@
+#include "docfile/GridStreamInternal.h"
+
+#include "docfile/ByteIo.h"
+#include "docfile/GridStream.h"
+#include "docfile/RecordIds.h"
+
+#include <QHash>
+#include <QMap>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <optional>
+
+using namespace grid;
+
+namespace docfile {
+
+namespace {
+
+// A document may describe a sheet of any size; the grid is never made bigger than this,
+// so a damaged size field cannot ask for gigabytes.
+constexpr qint64 kMaxRows = 1 << 20;
+constexpr qint64 kMaxCols = 1 << 14;
+
+struct Globals {
+    quint16 version = 0;
+    std::vector<Body> fonts;
+    std::vector<Body> xfs;
+    QHash<quint16, QString> formats;
+    std::vector<QString> sst{QString()};
+    QHash<QString, quint32> sstIndex{{QString(), 0}};
+    std::vector<GridPicture> pictures;
+    QStringList names;
+};
+
+struct Sheet {
+    quint16 version = 0;
+    std::vector<Body> cells, colInfo, rows, titles, headers, footers;
+    std::vector<Body> notes, hints, postils, imageIndexes, names, fieldNames;
+    std::vector<Body> colNames, colTags, colFormulas, colFields;
+    std::vector<Body> checks, radios, combos, shapeImages, imageShapes;
+    std::optional<Body> merged, dims, sheetXf, sheetNote, pageMargin, printRange, pageSetup, viewLock;
+};
+
+GridPicture picture(const Body& b)
+{
+    GridPicture p;
+    const quint16 kind = b.u16(0);
+    const quint32 n = b.u16(2);
+    if (b.size == 0 || b.size <= n + 4 || kind < GridPicture::Bitmap || kind > GridPicture::Icon)
+        return p;
+    p.kind = kind;
+    if (b.avail > n + 4)
+        p.bytes = QByteArray(reinterpret_cast<const char*>(b.p) + n + 4, qsizetype(b.avail - n - 4));
+    return p;
+}
+
+class Applier {
+public:
+    Applier(DataGrid& g, const Globals& gl, const Sheet& sh, int dpi, ReadResult& result)
+        : m_g(g), m_gl(gl), m_sh(sh), m_dpi(dpi), m_result(result), m_wide(sh.version >= rec::kWideVersion)
+    {
+    }
+    void run();
+
+private:
+    bool applyXf(quint32 index, GridStyle& s, GridFont* font) const;
+    const QString& sstAt(quint32 i) const { return i < m_gl.sst.size() ? m_gl.sst[i] : m_gl.sst[0]; }
+    bool inGrid(qint64 col, qint64 row) const
+    {
+        return col >= 0 && row >= 0 && col < m_g.colCount() && row < m_g.rowCount();
+    }
+    void reject(quint16 id);
+    void dimensions();
+    void columns();
+    void rows();
+    void cells();
+    void cell(const Body& b);
+    void styleCell(int col, int row, quint32 xf);
+    void merges();
+    void texts();
+    void printSetup();
+    void editorItems();
+    void shapes();
+
+    DataGrid& m_g;
+    const Globals& m_gl;
+    const Sheet& m_sh;
+    const int m_dpi;
+    ReadResult& m_result;
+    const bool m_wide;
+    QHash<quint64, std::pair<quint32, quint16>> m_cellStyleCache;  // xf | style << 32 -> style, font (font 0 cells)
+};
+
+void Applier::reject(quint16 id)
+{
+    if (!m_result.damaged) {
+        m_result.damaged = true;
+        m_result.message = invalidRecordMessage(id);
+    }
+}
+
+bool Applier::applyXf(quint32 index, GridStyle& s, GridFont* font) const
+{
+    if (index == 0 || index >= m_gl.xfs.size())
+        return false;
+    const Body& x = m_gl.xfs[index];
+    for (quint32 k = 0; k < 10; ++k) {
+        s.borderColor[k] = x.u32(4 + 4 * k);
+        s.borderLine[k] = x.u8(44 + k);
+    }
+    s.hAlign = HAlign(x.u8(54));
+    s.vAlign = VAlign(x.u8(55));
+    s.options = x.u16(56);
+    s.styleWord = x.u32(60);
+    s.background = x.u32(64);
+    const quint16 format = x.u16(2);
+    s.numberFormat = format > 48 ? m_gl.formats.value(format) : builtinFormat(format);
+    const Color color = x.u32(68);
+    s.fontColor = color;
+    if (font) {
+        font->color = color;
+        const quint16 fi = x.u16(0);
+        if (fi != 0 && fi < m_gl.fonts.size()) {
+            const Body& f = m_gl.fonts[fi];
+            font->height = f.i32(0);
+            font->pitch = f.u8(4);
+            font->charset = f.u8(5);
+            font->styleBits = f.u16(6);
+            font->name = f.size >= kFontSize ? f.units(8, 32) : fontFaceName(f.p, f.avail);
+            const qsizetype nul = font->name.indexOf(QChar(0));
+            if (nul >= 0)
+                font->name.truncate(nul);
+        }
+    }
+    if (m_gl.version >= 0x0900)
+        s.pictureAlign = x.u8(76);
+    s.setMask = x.u32(72);
+    return true;
+}
+
+void Applier::dimensions()
+{
+    if (!m_sh.dims)
+        return;
+    const Body& b = *m_sh.dims;
+    qint64 fixedRows, lastRow, fixedCols, lastCol;
+    if (m_wide) {
+        fixedRows = b.i32(0);
+        lastRow = b.i32(4);
+        fixedCols = b.i32(8);
+        lastCol = b.i32(12);
+    } else {
+        fixedRows = b.u32(0);
+        lastRow = b.u32(4);
+        fixedCols = b.u16(8);
+        lastCol = b.u16(10);
+    }
+    const int rows = int(std::clamp<qint64>(lastRow + 1, 0, kMaxRows));
+    const int cols = int(std::clamp<qint64>(lastCol + 1, 0, kMaxCols));
+    m_g.setFixedRows(int(std::clamp<qint64>(fixedRows, 0, rows)));
+    m_g.setFixedCols(int(std::clamp<qint64>(fixedCols, 0, cols)));
+    m_g.setRowCount(rows);
+    m_g.setColCount(cols);
+}
+
+void Applier::columns()
+{
+    const int cols = m_g.colCount();
+    std::vector<int> owner(size_t(cols), -1);
+    for (size_t i = 0; i < m_sh.colInfo.size(); ++i) {
+        const Body& b = m_sh.colInfo[i];
+        const qint64 first = m_wide ? b.u32(0) : b.u16(0);
+        const qint64 last = std::min<qint64>(m_wide ? b.u32(4) : b.u16(2), cols - 1);
+        for (qint64 c = first; c <= last; ++c)
+            owner[size_t(c)] = int(i);
+    }
+    for (int c = 0; c < cols; ++c) {
+        if (owner[size_t(c)] < 0)
+            continue;
+        const Body& b = m_sh.colInfo[size_t(owner[size_t(c)])];
+        const qint64 twips = m_wide ? b.u32(8) : b.u16(4);
+        const quint32 xf = m_wide ? b.u32(12) : b.u16(6);
+        const quint16 flags = m_wide ? b.u16(16) : b.u16(8);
+        const quint16 type = m_wide ? b.u16(18) : b.u16(10);
+        m_g.setColWidth(c, int(std::clamp<qint64>(twipsToPixels(twips, m_dpi), 0, 1 << 20)));
+        m_g.setColVisible(c, !(flags & 1));
+        GridStyle s = m_g.style(m_g.column(c).style);
+        GridFont f = m_g.colFont(c);
+        if (applyXf(xf, s, &f)) {
+            m_g.setColStyle(c, m_g.addStyle(s));
+            m_g.setColFont(c, f);
+        }
+        m_g.setColCellType(c, CellType(quint8(type)));
+    }
+}
+
+void Applier::rows()
+{
+    for (const Body& b : m_sh.rows) {
+        const qint64 r = m_wide ? b.u32(0) : b.u16(0);
+        if (r >= m_g.rowCount())
+            continue;
+        const quint16 twips = m_wide ? b.u16(12) : b.u16(6);
+        const quint16 xf = m_wide ? b.u16(14) : b.u16(8);
+        const quint16 level = m_wide ? b.u16(16) : b.u16(10);
+        const quint16 flags = m_wide ? b.u16(18) : b.u16(12);
+        GridRow& row = m_g.mutableRow(int(r));
+        row.height = int(twipsToPixels(twips, m_dpi));
+        GridStyle s = m_g.style(row.style);
+        if (applyXf(xf, s, nullptr))
+            row.style = m_g.addStyle(s);
+        row.outlineLevel = level == 0xFFFF ? 0 : quint8(std::min<quint16>(level, 0xFF));
+        row.customHeight = flags & 1;
+        row.hidden = flags & 4;
+    }
+}
+
+void Applier::styleCell(int col, int row, quint32 xf)
+{
+    GridCell* c = m_g.mutableCell(col, row);
+    if (c->font == 0) {
+        const quint64 key = quint64(xf) | quint64(c->style) << 32;
+        auto it = m_cellStyleCache.constFind(key);
+        if (it != m_cellStyleCache.cend()) {
+            c->style = it->first;
+            c->font = it->second;
+            return;
+        }
+    }
+    const quint64 key = quint64(xf) | quint64(c->style) << 32;
+    const bool cacheable = c->font == 0;
+    GridStyle s = m_g.style(c->style);
+    GridFont f = m_g.fontRef(c->font);
+    if (!applyXf(xf, s, &f))
+        return;
+    const quint32 style = m_g.addStyle(s);
+    const quint16 font = m_g.fontRefOf(f);
+    c = m_g.mutableCell(col, row);
+    c->style = style;
+    c->font = font;
+    if (cacheable)
+        m_cellStyleCache.insert(key, {style, font});
+}
+
+void Applier::cell(const Body& b)
+{
+    const quint32 row = m_wide ? b.u32(0) : b.u16(0);
+    const quint32 col = m_wide ? b.u32(4) : b.u16(2);
+    const quint32 xf = m_wide ? b.u32(8) : b.u32(4);
+    const quint16 type = m_wide ? b.u16(12) : b.u16(8);
+    const quint32 d = m_wide ? kCellHeaderSize : kOldCellHeaderSize;
+    if (!inGrid(col, row))
+        return;
+    const int c = int(col), r = int(row);
+    GridCell* cell = m_g.mutableCell(c, r);
+    if (m_sh.version >= rec::kCellTypeVersion && type != 0)
+        cell->cellType = CellType(quint8(type));
+
+    auto setText = [&](const QString& text) {
+        if (cell->type == CellValueType::Text)
+            cell->text = text;
+        else
+            m_g.setText(c, r, text);
+    };
+    if (m_sh.version >= rec::kValueVersion) {
+        CellValue v;
+        switch (b.id) {
+        case rec::BLANK:
+            m_g.clearValue(c, r);
+            break;
+        case rec::LABEL:
+            setText(b.str16(d));
+            break;
+        case rec::LABELSST:
+            setText(sstAt(b.u32(d)));
+            break;
+        case rec::NUMBER:
+            v.type = CellValueType::Number;
+            v.number = b.f80(d);
+            m_g.setCellValue(c, r, v);
+            break;
+        case rec::INTEGER:
+            v.type = CellValueType::Integer;
+            v.number = b.i32(d);
+            m_g.setCellValue(c, r, v);
+            break;
+        case rec::BOOLEAN:
+            v.type = CellValueType::Boolean;
+            v.number = b.u8(d) ? 1 : 0;
+            m_g.setCellValue(c, r, v);
+            break;
+        case rec::FORMULA: {
+            // The stored result is taken as it is; nothing is computed while loading.
+            v.type = CellValueType::Formula;
+            const quint8 kind = b.u8(d);
+            v.resultType = kind <= 3 ? FormulaResultType(kind) : FormulaResultType::None;
+            if (v.resultType == FormulaResultType::Number)
+                v.number = b.f80(d + 1);
+            else if (v.resultType == FormulaResultType::Text)
+                v.text = sstAt(b.u32(d + 1));
+            else if (v.resultType == FormulaResultType::Boolean)
+                v.number = b.u8(d + 1) ? 1 : 0;
+            v.formula = b.str16(d + 11);
+            m_g.setCellValue(c, r, v);
+            break;
+        }
+        default:
+            break;
+        }
+    } else if (b.id == rec::LABEL) {
+        setText(b.str16(d));
+    } else {
+        m_g.clearValue(c, r);
+    }
+    if (xf != 0)
+        styleCell(c, r, xf);
+}
+
+void Applier::cells()
+{
+    for (const Body& b : m_sh.cells)
+        cell(b);
+}
+
+void Applier::merges()
+{
+    if (!m_sh.merged)
+        return;
+    const Body& b = *m_sh.merged;
+    if (m_wide) {
+        const quint32 n = std::min<quint32>(b.u32(0), b.avail / 16);
+        for (quint32 i = 0; i < n; ++i) {
+            const quint32 o = 4 + 16 * i;
+            m_g.mergeCells(GridRange{b.i32(o + 8), b.i32(o), b.i32(o + 12), b.i32(o + 4)});
+        }
+    } else {
+        const quint32 n = std::min<quint32>(b.u16(0), b.avail / 8);
+        for (quint32 i = 0; i < n; ++i) {
+            const quint32 o = 2 + 8 * i;
+            m_g.mergeCells(GridRange{b.u16(o + 4), b.u16(o), b.u16(o + 6), b.u16(o + 2)});
+        }
+    }
+}
+
+void Applier::texts()
+{
+    auto cellTexts = [&](const std::vector<Body>& list, QString CellExtra::*field) {
+        for (const Body& b : list) {
+            const qint32 r = b.i32(0), c = b.i32(4);
+            if (inGrid(c, r))
+                m_g.mutableCellExtra(c, r)->*field = b.str16(8);
+        }
+    };
+    cellTexts(m_sh.notes, &CellExtra::note);
+    cellTexts(m_sh.hints, &CellExtra::hint);
+    cellTexts(m_sh.postils, &CellExtra::postil);
+    for (const Body& b : m_sh.imageIndexes) {
+        const qint32 r = b.i32(0), c = b.i32(4), index = b.i32(8);
+        if (inGrid(c, r) && index >= 0 && size_t(index) < m_g.pictures().size())
+            m_g.mutableCellExtra(c, r)->pictureIndex = index;
+    }
+
+    auto colTexts = [&](const std::vector<Body>& list, QString GridColumn::*field) {
+        for (const Body& b : list) {
+            const qint32 c = b.i32(0);
+            if (c >= 0 && c < m_g.colCount())
+                m_g.mutableColumn(c).*field = b.str16(4);
+        }
+    };
+    colTexts(m_sh.colNames, &GridColumn::name);
+    colTexts(m_sh.colTags, &GridColumn::note);
+    colTexts(m_sh.colFormulas, &GridColumn::formula);
+    colTexts(m_sh.colFields, &GridColumn::bindFieldName);
+
+    // The lists of named and bound cells are replaced, not added to.
+    for (int r = 0; r < m_g.rowCount(); ++r) {
+        GridRow& row = m_g.mutableRow(r);
+        for (auto it = row.extras.begin(); it != row.extras.end(); ++it) {
+            it->name.clear();
+            it->bindFieldName.clear();
+        }
+    }
+    cellTexts(m_sh.names, &CellExtra::name);
+    cellTexts(m_sh.fieldNames, &CellExtra::bindFieldName);
+}
+
+void Applier::printSetup()
+{
+    PrintSetup& p = m_g.mutablePrintSetup();
+    if (m_sh.pageMargin) {
+        const Body& b = *m_sh.pageMargin;
+        p.topMarginMM = b.f64(0);
+        p.bottomMarginMM = b.f64(8);
+        p.leftMarginMM = b.f64(16);
+        p.rightMarginMM = b.f64(24);
+        p.headerMarginMM = b.f64(32);
+        p.footerMarginMM = b.f64(40);
+    }
+    p.titles.clear();
+    for (const Body& b : m_sh.titles) {
+        PrintTitle t;
+        GridStyle s;
+        t.font = m_g.font();
+        applyXf(b.u16(0), s, &t.font);
+        t.align = s.hAlign;
+        t.height = b.i32(2);
+        t.printOnAllPages = b.u8(6) != 0;
+        t.caption = b.str16(7);
+        p.titles.append(t);
+    }
+    auto items = [&](const std::vector<Body>& list, QList<PrintHeaderItem>& out) {
+        out.clear();
+        for (const Body& b : list) {
+            PrintHeaderItem h;
+            h.font = m_g.font();
+            applyXf(b.u16(0), h.style, &h.font);
+            h.row = b.i32(2);
+            h.col = b.i32(6);
+            h.height = b.i32(10);
+            h.printOnAllPages = b.u8(14) != 0;
+            h.caption = b.str16(15);
+            out.append(h);
+        }
+    };
+    items(m_sh.headers, p.headers);
+    items(m_sh.footers, p.footers);
+    if (m_sh.printRange) {
+        const Body& b = *m_sh.printRange;
+        p.isPrintAll = b.u8(0) & 1;
+        qint32* fields[] = {&p.topRow, &p.rowCount, &p.leftCol, &p.colCount, &p.topTitleRow, &p.topTitleRowCount,
+                            &p.leftTitleCol, &p.leftTitleColCount, &p.bottomTitleRow, &p.bottomTitleRowCount,
+                            &p.rightTitleCol, &p.rightTitleColCount};
+        for (quint32 i = 0; i < 12; ++i)
+            *fields[i] = b.i32(1 + 4 * i);
+    }
+    if (m_sh.pageSetup) {
+        const Body& b = *m_sh.pageSetup;
+        const quint16 flags = b.u16(12);
+        const quint16 layout = b.size < 42 ? 0 : b.u16(14);
+        p.paperSize = b.u16(0);
+        p.zoom = b.u16(2);
+        p.firstPageNumber = flags & (1u << 7) ? b.i32(4) : 1;
+        p.portrait = flags & (1u << 1);
+        p.monochrome = flags & (1u << 3);
+        p.spareFlag = flags & (1u << 4);
+        p.print3DControls = flags & (1u << 12);
+        p.printAllCell = flags & (1u << 13);
+        p.printBgImage = flags & (1u << 14);
+        p.isAutoPageHeight = layout & 0x01;
+        p.isFitGridToPageWidth = layout & 0x02;
+        p.isExtendGridToPageHeight = layout & 0x04;
+        p.isPrintGridLines = layout & 0x08;
+        p.isPrintGridBorders = layout & 0x10;
+        p.paperWidthMM = b.f64(16);
+        p.paperHeightMM = b.f64(24);
+        p.pageRowCount = b.i32(32);
+        p.pageColCount = b.i32(36);
+        p.gridLineTwips = b.u16(40);
+    }
+}
+
+void Applier::editorItems()
+{
+    auto target = [&](const Body& b, std::initializer_list<CellType> kinds) -> CellExtra* {
+        const qint32 r = b.i32(0), c = b.i32(4);
+        if (!inGrid(c, r) || std::find(kinds.begin(), kinds.end(), m_g.cellType(c, r)) == kinds.end()) {
+            reject(b.id);
+            return nullptr;
+        }
+        return m_g.mutableCellExtra(c, r);
+    };
+    auto itemTexts = [&](const Body& b, quint32 at, qint64 count) {
+        QStringList items;
+        count = std::clamp<qint64>(count, 0, b.avail > at ? (b.avail - at) / 8 : 0);
+        for (qint64 i = 0; i < count; ++i)
+            items.append(sstAt(b.u32(at + 8 * quint32(i))));
+        return items;
+    };
+    for (const Body& b : m_sh.checks) {
+        if (CellExtra* x = target(b, {CellType::CheckBox})) {
+            x->checkCaption = sstAt(b.u32(12));
+            x->checkGroup = sstAt(b.u32(16));
+        }
+    }
+    for (const Body& b : m_sh.radios) {
+        const quint16 columns = b.u16(18);
+        if (columns < 1) {
+            reject(b.id);
+            continue;
+        }
+        if (CellExtra* x = target(b, {CellType::RadioBox})) {
+            x->itemColumns = columns;
+            x->items = itemTexts(b, 20, b.u16(14));
+        }
+    }
+    for (const Body& b : m_sh.combos) {
+        if (CellExtra* x = target(b, {CellType::ComboBox, CellType::DropDownList})) {
+            const int c = b.i32(4), r = b.i32(0);
+            GridStyle s = m_g.style(m_g.cellStyle(c, r));
+            if (b.u32(8) & 1)
+                s.options &= quint16(~coDisableEditBox);
+            else
+                s.options |= coDisableEditBox;
+            const quint32 style = m_g.addStyle(s);
+            x = m_g.mutableCellExtra(c, r);
+            m_g.mutableCell(c, r)->style = style;
+            x->comboSetting = b.u16(20);
+            const quint16 selected = b.u16(12);
+            x->comboSelected = selected == 0xFFFF ? -1 : selected;
+            x->items = itemTexts(b, 34, b.i32(16));
+        }
+    }
+}
+
+void Applier::shapes()
+{
+    for (const Body& b : m_sh.imageShapes) {
+        GridShape s;
+        const qint32 index = b.i32(0);
+        if (index >= 0 && size_t(index) < m_sh.shapeImages.size())
+            s.picture = picture(m_sh.shapeImages[size_t(index)]);
+        s.state = b.u8(4);
+        for (quint32 i = 0; i < 8; ++i)
+            s.placement[i] = b.i32(5 + 4 * i);
+        s.value = b.i32(37);
+        m_g.shapes().push_back(s);
+    }
+}
+
+void Applier::run()
+{
+    const bool autoHeight = m_g.autoRowHeight();
+    m_g.beginUpdate();
+    m_g.setAutoRowHeight(false);
+    dimensions();
+    if (m_sh.sheetXf) {
+        GridStyle s = m_g.style(0);
+        GridFont f = m_g.font();
+        if (applyXf(m_sh.sheetXf->u32(0), s, &f)) {
+            m_g.setDefaultStyle(s);
+            m_g.setFont(f);
+        }
+    }
+    if (m_sh.sheetNote)
+        m_g.setSheetNote(sstAt(m_sh.sheetNote->u32(0)));
+    columns();
+    rows();
+    cells();
+    merges();
+    texts();
+    printSetup();
+    editorItems();
+    if (m_sh.viewLock)
+        m_g.setViewLock(m_sh.viewLock->i32(0), m_sh.viewLock->i32(4));
+    shapes();
+    m_g.setAutoRowHeight(autoHeight);
+    m_g.markContentsReplaced();
+    m_g.endUpdate();
+}
+
+} // namespace
+
+ReadResult readStream(DataGrid& g, const QByteArray& bytes, int dpi)
+{
+    ReadResult result;
+    auto fail = [&](const QString& message) {
+        result.damaged = true;
+        result.message = message;
+    };
+    Globals gl;
+    std::vector<Sheet> sheets;
+    enum { Top, InGlobals, InSheet } state = Top;
+    const uchar* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const qint64 size = bytes.size();
+    qint64 pos = 0;
+    for (;;) {
+        if (size - pos < 4) {
+            fail(readFailedMessage());
+            break;
+        }
+        Body b;
+        b.offset = pos;
+        b.id = quint16(data[pos] | data[pos + 1] << 8);
+        quint32 len = quint16(data[pos + 2] | data[pos + 3] << 8);
+        pos += 4;
+        if (len == 0xFFFF) {
+            if (size - pos < 4) {
+                fail(streamReadErrorMessage());
+                break;
+            }
+            len = qFromLittleEndian<quint32>(data + pos);
+            pos += 4;
+        }
+        b.p = data + pos;
+        b.size = len;
+        b.avail = quint32(std::min<qint64>(len, size - pos));
+        pos += b.avail;
+
+        if (state == Top) {
+            if (b.id == rec::TERMINATOR)
+                break;
+            if (b.id != rec::BOF)
+                continue;
+            const quint16 type = b.u16(2);
+            if (type == rec::kBofGlobals) {
+                gl.version = b.u16(0);
+                state = InGlobals;
+            } else if (type == rec::kBofSheet) {
+                sheets.emplace_back();
+                sheets.back().version = b.u16(0);
+                state = InSheet;
+            } else if (type != rec::kBofChart) {
+                fail(readFailedMessage());
+                break;
+            }
+            continue;
+        }
+        if (b.id == rec::EOF_) {
+            state = Top;
+            continue;
+        }
+        if (state == InGlobals) {
+            switch (b.id) {
+            case rec::FONT:
+                gl.fonts.push_back(b);
+                break;
+            case rec::XF:
+                gl.xfs.push_back(b);
+                break;
+            case rec::IMAGE:
+                gl.pictures.push_back(picture(b));
+                break;
+            case rec::BOUNDSHEET:
+                gl.names.append(b.str16(6));
+                break;
+            case rec::FORMAT:
+                gl.formats.insert(b.u16(0), b.str16(2));
+                break;
+            case rec::SHARESTRING: {
+                const QString s = b.units(4, b.u32(0));
+                if (!gl.sstIndex.contains(s)) {
+                    gl.sstIndex.insert(s, quint32(gl.sst.size()));
+                    gl.sst.push_back(s);
+                }
+                break;
+            }
+            default:
+                break;
+            }
+            continue;
+        }
+        Sheet& sh = sheets.back();
+        if (rec::isRowCol(b.id) && b.size < 4) {
+            fail(invalidRecordMessage(b.id));
+            break;
+        }
+        if (rec::isCell(b.id)) {
+            sh.cells.push_back(b);
+            continue;
+        }
+        switch (b.id) {
+        case rec::COLINFO: sh.colInfo.push_back(b); break;
+        case rec::ROW: sh.rows.push_back(b); break;
+        case rec::REPORTTITLE: sh.titles.push_back(b); break;
+        case rec::PAGEHEADER: sh.headers.push_back(b); break;
+        case rec::PAGEFOOTER: sh.footers.push_back(b); break;
+        case rec::CELLNOTE: sh.notes.push_back(b); break;
+        case rec::CELLHINT: sh.hints.push_back(b); break;
+        case rec::CELLPOSTIL: sh.postils.push_back(b); break;
+        case rec::CELLIMAGEINDEX: sh.imageIndexes.push_back(b); break;
+        case rec::CELLNAME: sh.names.push_back(b); break;
+        case rec::CELLFIELDNAME: sh.fieldNames.push_back(b); break;
+        case rec::COLNAME: sh.colNames.push_back(b); break;
+        case rec::COLTAG: sh.colTags.push_back(b); break;
+        case rec::COLFORMULA: sh.colFormulas.push_back(b); break;
+        case rec::COLFIELDNAME: sh.colFields.push_back(b); break;
+        case rec::CHECKBOXDATA: sh.checks.push_back(b); break;
+        case rec::RADIOBOXDATA: sh.radios.push_back(b); break;
+        case rec::COMBOBOXDATA: sh.combos.push_back(b); break;
+        case rec::SHAPEIMAGE: sh.shapeImages.push_back(b); break;
+        case rec::IMAGESHAPE: sh.imageShapes.push_back(b); break;
+        case rec::MERGEDCELLS: sh.merged = b; break;
+        case rec::DIMENSIONS: sh.dims = b; break;
+        case rec::SHEETXF: sh.sheetXf = b; break;
+        case rec::SHEETNOTE: sh.sheetNote = b; break;
+        case rec::PAGEMARGIN: sh.pageMargin = b; break;
+        case rec::PRINTRANGE: sh.printRange = b; break;
+        case rec::PAGESETUP: sh.pageSetup = b; break;
+        case rec::VIEWLOCK: sh.viewLock = b; break;
+        default: break;
+        }
+    }
+
+    // The pictures of the globals come first, so that cells can point into them.
+    for (const GridPicture& p : gl.pictures)
+        g.pictures().push_back(p);
+    if (!sheets.empty())
+        Applier(g, gl, sheets.front(), dpi, result).run();
+    return result;
+}
+
+QString fontFaceName(const uchar* body, quint32 avail)
+{
+    QByteArray name;
+    for (quint32 i = 8; i < std::min<quint32>(avail, 8 + 32) && body[i]; ++i)
+        name.append(char(body[i]));
+    QStringDecoder gbk("GBK");
+    if (gbk.isValid()) {
+        QString s = gbk.decode(name);
+        if (!gbk.hasError())
+            return s;
+    }
+    return QString::fromLatin1(name);
+}
+
+} // namespace docfile
