@@ -208,6 +208,8 @@ void GridView::updateRowHeights()
 
 void GridView::onGridReset()
 {
+    // A reset clears the view's selection; the grid's stays what the user selected.
+    const QList<grid::GridRange> ranges = grid().selection();
     applyColumnLayout();
     syncFromGridCurrent(grid().currentCol(), grid().currentRow());
     const QModelIndex i = m_model->indexOfCell(grid().currentCol(), grid().currentRow());
@@ -216,4 +218,13 @@ void GridView::onGridReset()
         setCurrentIndex(i);
         m_syncing = false;
     }
+    QItemSelection sel;
+    for (const grid::GridRange& r : ranges) {
+        const QModelIndex tl = m_model->indexOfCell(std::max(r.left, 1), std::max(r.top, 1));
+        const QModelIndex br = m_model->indexOfCell(std::min(r.right, grid().colCount() - 1), std::min(r.bottom, grid().rowCount() - 1));
+        if (tl.isValid() && br.isValid())
+            sel.select(tl, br);
+    }
+    if (!sel.isEmpty())
+        selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
 }

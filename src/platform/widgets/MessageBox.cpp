@@ -50,3 +50,8 @@ void MessageBox::clearShownTexts()
 {
     g_shown.clear();
 }
+
+void MessageBox::clearAnswers()
+{
+    g_answers.clear();
+}

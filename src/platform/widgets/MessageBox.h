@@ -19,4 +19,5 @@ public:
     static void setNextAnswer(QMessageBox::StandardButton answer);
     static QStringList shownTexts();
     static void clearShownTexts();
+    static void clearAnswers();
 };

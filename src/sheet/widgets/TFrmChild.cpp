@@ -84,6 +84,8 @@ TFrmChild::~TFrmChild()
 
 void TFrmChild::setupGrids()
 {
+    if (m_print.colCount() < kSheetColCount)
+        m_print.setColCount(kSheetColCount);
     for (grid::DataGrid* g : {&m_grid, &m_print}) {
         g->setDefaultRowHeight(AppOptions.RowHigh);
         g->setAutoRowHeight(true);

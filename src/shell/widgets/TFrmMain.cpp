@@ -121,7 +121,7 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-QList<TFrmChild*> TFrmMain::children() const
+QList<TFrmChild*> TFrmMain::sheetWindows() const
 {
     QList<TFrmChild*> out;
     for (QMdiSubWindow* sub : m_mdi->subWindowList(QMdiArea::CreationOrder))
@@ -139,7 +139,7 @@ TFrmChild* TFrmMain::activeChild() const
 
 TFrmChild* TFrmMain::findOpen(const QString& path) const
 {
-    for (TFrmChild* c : children())
+    for (TFrmChild* c : sheetWindows())
         if (c->path() == path)
             return c;
     return nullptr;
@@ -147,7 +147,7 @@ TFrmChild* TFrmMain::findOpen(const QString& path) const
 
 void TFrmMain::UpdateDocumentCommands()
 {
-    m_cmd->UpdateDocumentCommands(!children().isEmpty());
+    m_cmd->UpdateDocumentCommands(!sheetWindows().isEmpty());
 }
 
 // SheetHost ------------------------------------------------------------------------
@@ -572,7 +572,7 @@ void TFrmMain::connectCommands()
 
 void TFrmMain::closeEvent(QCloseEvent* event)
 {
-    const QList<TFrmChild*> open = children();
+    const QList<TFrmChild*> open = sheetWindows();
     bool agreed = true;
     for (TFrmChild* c : open) {
         auto* sub = qobject_cast<QMdiSubWindow*>(c->parentWidget());

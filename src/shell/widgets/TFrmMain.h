@@ -27,7 +27,7 @@ public:
 
     // The active sheet window, or null.
     TFrmChild* activeChild() const;
-    QList<TFrmChild*> children() const;
+    QList<TFrmChild*> sheetWindows() const;
 
     // The document named on the command line, opened when the window is first shown.
     void setCommandLineDocument(const QString& path) { m_commandLine = path; }
