@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything and starts the program on the sample project.
+# Builds everything and starts the desktop program on the sample project.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh"
 bash "$root/scripts/build.sh" "$root/build"
-exec "$root/build/bin/varnek-cli" sheet "$root/data/sample.csv" --refresh "$@"
+bin="$root/build/bin"
+# The sample project is kept as CSV in the sources; the program opens it as a document.
+"$bin/varnek-cli" sheet "$root/data/sample.csv" --refresh -o "$bin/sample.VKD"
+exec "$bin/varnek" "$bin/sample.VKD" "$@"

@@ -1,14 +1,19 @@
 #include "shell/widgets/TFrmMain.h"
 #include "shell/widgets/TFrmSplash.h"
+#include "Measure.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 int main(int argc, char* argv[])
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnek钢结构算量"));
 
-    auto* splash = new TFrmSplash(600);
+    const bool measuring = qEnvironmentVariableIsSet("VARNEK_MEASURE");
+    auto* splash = new TFrmSplash(measuring ? 0 : 600);
     splash->show();
     // The picture stays up for its time while the events keep flowing.
     while (splash->waiting())
@@ -20,5 +25,7 @@ int main(int argc, char* argv[])
         main.setCommandLineDocument(args.at(1));
     delete splash;
     main.showMaximized();
+    if (measuring)
+        startMeasuring(main, sinceStart);
     return app.exec();
 }

@@ -77,7 +77,7 @@ void GridHistory::rowsInserting(int at, int count)
 
 void GridHistory::extraChanging(int col, int row, const CellExtra* before)
 {
-    record(ExtraBefore{col, row, before ? std::optional<CellExtra>(*before) : std::nullopt});
+    record(ExtraBefore{col, row, before ? std::make_shared<const CellExtra>(*before) : nullptr});
 }
 
 void GridHistory::structureChanging()
@@ -111,7 +111,7 @@ void GridHistory::replay(Step& step, std::deque<Step>& inverseStack)
             if (GridCell* cell = m_grid.mutableCell(c->col, c->row))
                 *cell = c->before;
         } else if (auto* e = std::get_if<ExtraBefore>(&*it)) {
-            m_grid.setCellExtra(e->col, e->row, e->before ? &*e->before : nullptr);
+            m_grid.setCellExtra(e->col, e->row, e->before.get());
         } else if (auto* ins = std::get_if<RowsInserted>(&*it)) {
             m_grid.deleteRows(ins->at, ins->count);
         } else if (auto* rem = std::get_if<RowsRemoved>(&*it)) {

@@ -3,7 +3,7 @@
 #include "platform/grid/DataGrid.h"
 
 #include <deque>
-#include <optional>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -54,7 +54,7 @@ private:
     struct ExtraBefore {
         int col;
         int row;
-        std::optional<CellExtra> before;
+        std::shared_ptr<const CellExtra> before;  // null: none; kept out of line, it is large
     };
     using Change = std::variant<CellBefore, RowsInserted, RowsRemoved, ExtraBefore>;
     struct Step {
