@@ -28,23 +28,23 @@ XCU
 # Start-up of LibreOffice itself is not what we compare: warm the profile first.
 soffice --headless -env:UserInstallation="file://$profile" --convert-to csv --outdir "$work/warm" "$work/takeoff.csv" >/dev/null 2>&1 || true
 
-measure() { # label, command...
+measure() { # label, command... -> label, wall seconds, cpu seconds, peak KB
   local label=$1; shift
-  local t0 t1
-  t0=$(date +%s.%N)
-  /usr/bin/time -f "%M" -o "$work/mem" "$@" >/dev/null 2>&1
-  t1=$(date +%s.%N)
-  echo "$label $(echo "$t1 - $t0" | bc -l) $(cat "$work/mem")"
+  /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >/dev/null 2>&1
+  read -r wall user sys mem < "$work/time"
+  echo "$label $wall $(echo "$user + $sys" | bc -l) $mem"
 }
 ours=$(measure varnek "$build/bin/varnek-cli" sheet "$work/takeoff.csv" --refresh -o "$work/out.csv")
 theirs=$(measure libreoffice soffice --headless -env:UserInstallation="file://$profile" --convert-to "csv:Text - txt - csv (StarCalc):44,34,76" --outdir "$work/lo" "$work/takeoff.fods")
-read -r _ t_ours m_ours <<<"$ours"
-read -r _ t_lo m_lo <<<"$theirs"
+read -r _ t_ours c_ours m_ours <<<"$ours"
+read -r _ t_lo c_lo m_lo <<<"$theirs"
 rows=$(wc -l < "$work/takeoff.csv")
 # Same totals? Compare the last summary row's total weight.
 ours_total=$( (grep -a "小计" "$work/out.csv" || true) | tail -1 | cut -d, -f14)
 lo_total=$( (grep -a "小计" "$work/lo/takeoff.csv" || true) | tail -1 | cut -d, -f14)
 printf 'rows: %s\n' "$rows"
-printf 'varnek-cli sheet --refresh : %6.2f s, peak %6.1f MB, last summary %s\n' "$t_ours" "$(echo "$m_ours/1024" | bc -l)" "$ours_total"
-printf 'LibreOffice load+recalc+save: %6.2f s, peak %6.1f MB, last summary %s\n' "$t_lo" "$(echo "$m_lo/1024" | bc -l)" "$lo_total"
-printf 'ratio (LibreOffice / varnek): %.1fx\n' "$(echo "$t_lo / $t_ours" | bc -l)"
+printf 'varnek-cli sheet --refresh : %6.2f s wall, %6.2f s CPU, peak %6.1f MB, last summary %s\n' \
+  "$t_ours" "$c_ours" "$(echo "$m_ours/1024" | bc -l)" "$ours_total"
+printf 'LibreOffice load+recalc+save: %6.2f s wall, %6.2f s CPU, peak %6.1f MB, last summary %s\n' \
+  "$t_lo" "$c_lo" "$(echo "$m_lo/1024" | bc -l)" "$lo_total"
+printf 'ratio (LibreOffice / varnek): %.1fx wall, %.1fx CPU\n' "$(echo "$t_lo / $t_ours" | bc -l)" "$(echo "$c_lo / $c_ours" | bc -l)"

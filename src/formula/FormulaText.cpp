@@ -19,10 +19,52 @@ void balance(QString& text, QChar open, QChar close)
         text.append(QString(opens - closes, close));
 }
 
+// Most formulas need none of the rewrites; one scan tells, and saves the copies.
+bool cellFormNeedsWork(const QString& text)
+{
+    qsizetype parens = 0;
+    qsizetype braces = 0;
+    QChar prev;
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'（': case u'）': case u'。': case u'｛': case u'｝':
+        case u's': case u'S':
+            return true;
+        case u'(': ++parens; break;
+        case u')': --parens; break;
+        case u'{': ++braces; break;
+        case u'}': --braces; break;
+        case u'.':
+            if (!isDigit(prev))
+                return true;
+            break;
+        default:
+            break;
+        }
+        prev = c;
+    }
+    return parens != 0 || braces != 0;
+}
+
+bool evaluatorFormNeedsWork(const QString& text)
+{
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'p': case u'P': case u' ': case u'%': case u'\r': case u'\n': case u'[':
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QString normaliseForCell(QString text)
 {
+    if (!cellFormNeedsWork(text))
+        return text;
     text.replace(u'（', u'(');
     text.replace(u'）', u')');
     text.replace(u'。', u'.');
@@ -43,6 +85,8 @@ QString normaliseForCell(QString text)
 
 QString stripForEvaluator(QString text)
 {
+    if (!evaluatorFormNeedsWork(text))
+        return text;
     text.replace(QStringLiteral("pi"), QStringLiteral("3.141592653589"), Qt::CaseInsensitive);
     text.remove(u' ');
     text.replace(QStringLiteral("%"), QStringLiteral("*0.01"));
@@ -66,6 +110,8 @@ QString stripForEvaluator(QString text)
 
 bool expandSums(QString& text, const SumLookup& lookup)
 {
+    if (!text.contains(QStringLiteral("SUM")) && !text.contains(u'{') && !text.contains(u'}'))
+        return true;
     QString work = text;
     qsizetype from = 0;
     for (;;) {

@@ -14,15 +14,24 @@ void parse(const QByteArray& utf8, const std::function<void(const QStringList& f
     const QString text = QString::fromUtf8(utf8.startsWith("\xEF\xBB\xBF") ? QByteArrayView(utf8).sliced(3) : QByteArrayView(utf8));
     QStringList fields;
     fields.reserve(32);
+    // Plain fields are taken as slices of the text; only fields with quotes are built up.
     QString field;
+    bool built = false;
+    qsizetype start = 0;
     bool inQuotes = false;
     bool lineHasContent = false;
     const qsizetype n = text.size();
+    const QChar* d = text.constData();
+    auto endField = [&](qsizetype end) {
+        fields.append(built ? field : text.sliced(start, end - start));
+        field.clear();
+        built = false;
+    };
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
+        const QChar c = d[i];
         if (inQuotes) {
             if (c == u'"') {
-                if (i + 1 < n && text[i + 1] == u'"') {
+                if (i + 1 < n && d[i + 1] == u'"') {
                     field += u'"';
                     ++i;
                 } else {
@@ -34,50 +43,102 @@ void parse(const QByteArray& utf8, const std::function<void(const QStringList& f
             continue;
         }
         if (c == u'"') {
+            if (!built) {
+                field = text.sliced(start, i - start);
+                built = true;
+            }
             inQuotes = true;
             lineHasContent = true;
         } else if (c == u',') {
-            fields.append(field);
-            field.clear();
+            endField(i);
+            start = i + 1;
             lineHasContent = true;
         } else if (c == u'\n' || c == u'\r') {
-            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            endField(i);
+            if (c == u'\r' && i + 1 < n && d[i + 1] == u'\n')
                 ++i;
-            fields.append(field);
-            field.clear();
+            start = i + 1;
             record(fields);
             fields.clear();
             lineHasContent = false;
         } else {
-            field += c;
+            if (built)
+                field += c;
             lineHasContent = true;
         }
     }
-    if (lineHasContent || !field.isEmpty() || !fields.isEmpty()) {
-        fields.append(field);
+    if (lineHasContent || built || !fields.isEmpty()) {
+        endField(n);
         record(fields);
     }
 }
 
-void appendRecord(QByteArray& out, const QStringList& fields)
+namespace {
+
+// UTF-16 to UTF-8 straight into the output, without a temporary per field.
+void appendUtf8(QByteArray& out, QStringView s)
 {
-    QString line;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i)
-            line += u',';
-        const QString& f = fields[i];
-        if (f.contains(u',') || f.contains(u'"') || f.contains(u'\n') || f.contains(u'\r')) {
-            QString q = f;
-            q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-            line += u'"';
-            line += q;
-            line += u'"';
+    const qsizetype at = out.size();
+    out.resize(at + s.size() * 3);
+    char* p = out.data() + at;
+    const char16_t* u = s.utf16();
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = u[i];
+        if (c < 0x80) {
+            *p++ = char(c);
+            continue;
+        }
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && u[i + 1] >= 0xDC00 && u[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (u[i + 1] - 0xDC00);
+            ++i;
+            *p++ = char(0xF0 | (c >> 18));
+            *p++ = char(0x80 | ((c >> 12) & 0x3F));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+            continue;
+        }
+        if (c >= 0xD800 && c < 0xE000)
+            c = 0xFFFD; // a lone surrogate
+        if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
         } else {
-            line += f;
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
         }
     }
-    line += QStringLiteral("\r\n");
-    out += line.toUtf8();
+    out.resize(p - out.data());
+}
+
+bool needsQuotes(QStringView f)
+{
+    for (QChar c : f)
+        if (c == u',' || c == u'"' || c == u'\n' || c == u'\r')
+            return true;
+    return false;
+}
+
+} // namespace
+
+void appendRecord(QByteArray& out, const QStringList& fields)
+{
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i)
+            out += ',';
+        const QString& f = fields[i];
+        if (needsQuotes(f)) {
+            QString q = f;
+            q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+            out += '"';
+            appendUtf8(out, q);
+            out += '"';
+        } else {
+            appendUtf8(out, f);
+        }
+    }
+    out += "\r\n";
 }
 
 QByteArray write(const std::vector<QStringList>& rows, bool withBom)

@@ -84,26 +84,28 @@ bool formatFloat(QStringView picture, long double value, QString& out)
         out = QStringLiteral("0");
         return true;
     }
-    QString s;
-    s.reserve(nd + 8 + (intDigits > 0 ? intDigits : -intDigits));
+    // Exponents of a double stay within ±330, so the text fits a small buffer.
+    char text[400];
+    int k = 0;
     if (negative)
-        s += u'-';
+        text[k++] = '-';
     if (intDigits <= 0) {
-        s += u"0.";
+        text[k++] = '0';
+        text[k++] = '.';
         for (int i = 0; i < -intDigits; ++i)
-            s += u'0';
+            text[k++] = '0';
         for (int i = 0; i < nd; ++i)
-            s += QLatin1Char(digits[i]);
+            text[k++] = digits[i];
     } else {
         for (int i = 0; i < intDigits; ++i)
-            s += QLatin1Char(i < nd ? digits[i] : '0');
+            text[k++] = i < nd ? digits[i] : '0';
         if (nd > intDigits) {
-            s += u'.';
+            text[k++] = '.';
             for (int i = intDigits; i < nd; ++i)
-                s += QLatin1Char(digits[i]);
+                text[k++] = digits[i];
         }
     }
-    out = std::move(s);
+    out = QString::fromLatin1(text, k);
     return true;
 }
 
