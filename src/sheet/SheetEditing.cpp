@@ -95,8 +95,12 @@ bool findInSheet(grid::DataGrid& g, const QString& text)
         startRow = 1;
         startCol = 1;
     }
-    if (startCol >= lastCol)
+    if (startCol > lastCol) {
+        // Nothing searchable is left behind the current cell in its row: go on with the
+        // next row, so a search never finds the same hit twice in a row.
+        ++startRow;
         startCol = 1;
+    }
     for (int row = std::max(startRow, 1); row < g.rowCount(); ++row) {
         for (int col = row == startRow ? startCol : 1; col <= lastCol; ++col) {
             if (!g.colVisible(col))

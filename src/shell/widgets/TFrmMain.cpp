@@ -58,7 +58,9 @@ TFrmMain::TFrmMain(QWidget* parent)
     connect(m_find, &FindDialog::findRequested, this, &TFrmMain::FindInSheet);
     connectCommands();
     connectFormatBar();
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        // As a multiple-document frame shows it: the active document's path after the title.
+        setWindowTitle(sub ? kTitle + QStringLiteral(" - [") + sub->windowTitle() + u']' : kTitle);
         UpdateDocumentCommands();
         if (TFrmChild* c = activeChild()) {
             m_cmd->catalogue->setChecked(c->catalogueOpen());
