@@ -74,7 +74,7 @@ struct GridRow {
 };
 
 struct GridColumn {
-    int width = 64;                 // pixels
+    int width = 73;                 // pixels
     bool visible = true;
     quint32 style = 0;              // alignment and word wrap live in the style
     quint16 font = 0;               // as GridCell::font
@@ -294,7 +294,7 @@ private:
     int m_fixedRows = 1;
     int m_fixedCols = 1;
     int m_defaultRowHeight = 19;
-    int m_defaultColWidth = 64;
+    int m_defaultColWidth = 73;
     bool m_autoRowHeight = true;
     int m_curCol = 1;
     int m_curRow = 1;
