@@ -4,14 +4,8 @@
 
 #include <QFileInfo>
 
-#if __has_include("docfile/GridStream.h")
 #include "docfile/GridStream.h"
-#define VARNEK_HAVE_DOCFILE 1
-#endif
-#if __has_include("sheet/UpgradeSheetColumns.h")
 #include "sheet/UpgradeSheetColumns.h"
-#define VARNEK_HAVE_UPGRADE 1
-#endif
 
 namespace docio {
 
@@ -23,27 +17,11 @@ bool isCsv(const QString& path)
     return ext == QLatin1String("csv") || ext == QLatin1String("txt");
 }
 
-void upgrade(grid::DataGrid& g)
-{
-#ifdef VARNEK_HAVE_UPGRADE
-    UpgradeSheetColumns(g);
-#else
-    for (int c = 18; c <= 20 && c < g.colCount(); ++c)
-        g.setColVisible(c, false);
-#endif
-}
-
-const QString kNoFormat = QStringLiteral("此版本不能读写VKD文档");
-
 } // namespace
 
 bool documentFormatAvailable()
 {
-#ifdef VARNEK_HAVE_DOCFILE
     return true;
-#else
-    return false;
-#endif
 }
 
 LoadStatus loadDocument(grid::DataGrid& g, const QString& path, QString* message)
@@ -61,7 +39,6 @@ LoadStatus loadDocument(grid::DataGrid& g, const QString& path, QString* message
         if (message)
             *message = error;
     } else {
-#ifdef VARNEK_HAVE_DOCFILE
         if (!QFileInfo(path).isFile()) {
             if (message)
                 *message = QStringLiteral("文件不存在");
@@ -73,14 +50,9 @@ LoadStatus loadDocument(grid::DataGrid& g, const QString& path, QString* message
             *message = msg;
         if (r != docfile::ReadStatus::Ok)
             status = LoadStatus::Damaged;
-#else
-        if (message)
-            *message = kNoFormat;
-        return LoadStatus::Failed;
-#endif
     }
     g.beginUpdate();
-    upgrade(g);
+    UpgradeSheetColumns(g);
     g.endUpdate();
     return status;
 }
@@ -94,13 +66,7 @@ bool saveDocument(const grid::DataGrid& g, const QString& path, QString* error)
             *error = e;
         return ok;
     }
-#ifdef VARNEK_HAVE_DOCFILE
     return docfile::SaveToFile(g, path, error);
-#else
-    if (error)
-        *error = kNoFormat;
-    return false;
-#endif
 }
 
 } // namespace docio
