@@ -1,0 +1,22 @@
+// Loads any bytes as a sheet document into a fresh grid, then writes it again.
+
+#include "docfile/GridStream.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    grid::DataGrid g;
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    QString message;
+    docfile::loadFromBytes(g, bytes, &message);
+    // Whatever was read must be writable and read back the same way.
+    const QByteArray again = docfile::saveToBytes(g);
+    grid::DataGrid h;
+    if (docfile::loadFromBytes(h, again) != docfile::ReadStatus::Ok)
+        __builtin_trap();
+    return 0;
+}
