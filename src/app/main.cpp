@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScreen>
 
 int main(int argc, char* argv[])
 {
@@ -24,6 +25,10 @@ int main(int argc, char* argv[])
     if (args.size() > 1)
         main.setCommandLineDocument(args.at(1));
     delete splash;
+    // Without a window manager (a bare X server, some kiosks) maximising is only a hint,
+    // so start from the whole available screen anyway.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        main.setGeometry(screen->availableGeometry());
     main.showMaximized();
     if (measuring)
         startMeasuring(main, sinceStart);
