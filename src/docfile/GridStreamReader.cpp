@@ -3,6 +3,7 @@
 #include "docfile/ByteIo.h"
 #include "docfile/GridStream.h"
 #include "docfile/RecordIds.h"
+#include "docfile/StringTable.h"
 
 #include <QHash>
 #include <QMap>
@@ -27,15 +28,43 @@ struct Globals {
     std::vector<Body> fonts;
     std::vector<Body> xfs;
     QHash<quint16, QString> formats;
-    std::vector<QString> sst{QString()};
-    QHash<QString, quint32> sstIndex{{QString(), 0}};
+    StringTable sst;  // index 0 is the empty string; a text met again keeps its first index
+    Globals() { sst.insert(QString()); }
     std::vector<GridPicture> pictures;
     QStringList names;
 };
 
+// Frames the record at `pos` and moves `pos` past what of its body is there.
+enum class Frame { Ok, NoHeader, NoLength };
+Frame nextRecord(const uchar* data, qint64 size, qint64& pos, Body& b)
+{
+    if (size - pos < 4)
+        return Frame::NoHeader;
+    b.offset = pos;
+    b.id = quint16(data[pos] | data[pos + 1] << 8);
+    quint32 len = quint16(data[pos + 2] | data[pos + 3] << 8);
+    pos += 4;
+    if (len == 0xFFFF) {
+        if (size - pos < 4)
+            return Frame::NoLength;
+        len = qFromLittleEndian<quint32>(data + pos);
+        pos += 4;
+    }
+    b.p = data + pos;
+    b.size = len;
+    b.avail = quint32(std::min<qint64>(len, size - pos));
+    pos += b.avail;
+    return Frame::Ok;
+}
+
 struct Sheet {
     quint16 version = 0;
-    std::vector<Body> cells, colInfo, rows, titles, headers, footers;
+    // Cell records are far too many to list: the stretch of the stream from the first to the
+    // last cell record of this sheet is framed again when they are applied.
+    const uchar* data = nullptr;
+    qint64 dataSize = 0;
+    qint64 cellsBegin = 0, cellsEnd = 0;
+    std::vector<Body> colInfo, rows, titles, headers, footers;
     std::vector<Body> notes, hints, postils, imageIndexes, names, fieldNames;
     std::vector<Body> colNames, colTags, colFormulas, colFields;
     std::vector<Body> checks, radios, combos, shapeImages, imageShapes;
@@ -65,7 +94,7 @@ public:
 
 private:
     bool applyXf(quint32 index, GridStyle& s, GridFont* font) const;
-    const QString& sstAt(quint32 i) const { return i < m_gl.sst.size() ? m_gl.sst[i] : m_gl.sst[0]; }
+    const QString& sstAt(quint32 i) const { return m_gl.sst.at(i < m_gl.sst.size() ? i : 0); }
     bool inGrid(qint64 col, qint64 row) const
     {
         return col >= 0 && row >= 0 && col < m_g.colCount() && row < m_g.rowCount();
@@ -90,6 +119,8 @@ private:
     ReadResult& m_result;
     const bool m_wide;
     QHash<quint64, std::pair<quint32, quint16>> m_cellStyleCache;  // xf | style << 32 -> style, font (font 0 cells)
+    quint64 m_lastStyleKey = ~quint64(0);  // neighbouring cells mostly share a style
+    std::pair<quint32, quint16> m_lastStyle;
 };
 
 void Applier::reject(quint16 id)
@@ -221,10 +252,17 @@ void Applier::styleCell(int col, int row, quint32 xf)
     GridCell* c = m_g.mutableCell(col, row);
     if (c->font == 0) {
         const quint64 key = quint64(xf) | quint64(c->style) << 32;
+        if (key == m_lastStyleKey) {
+            c->style = m_lastStyle.first;
+            c->font = m_lastStyle.second;
+            return;
+        }
         auto it = m_cellStyleCache.constFind(key);
         if (it != m_cellStyleCache.cend()) {
             c->style = it->first;
             c->font = it->second;
+            m_lastStyleKey = key;
+            m_lastStyle = *it;
             return;
         }
     }
@@ -239,8 +277,11 @@ void Applier::styleCell(int col, int row, quint32 xf)
     c = m_g.mutableCell(col, row);
     c->style = style;
     c->font = font;
-    if (cacheable)
+    if (cacheable) {
         m_cellStyleCache.insert(key, {style, font});
+        m_lastStyleKey = key;
+        m_lastStyle = {style, font};
+    }
 }
 
 void Applier::cell(const Body& b)
@@ -319,8 +360,34 @@ void Applier::cell(const Body& b)
 
 void Applier::cells()
 {
-    for (const Body& b : m_sh.cells)
+    // The records of one row mostly come together: its cell vector is sized once for all of them.
+    auto rowOf = [&](const Body& b) { return m_wide ? b.u32(0) : b.u16(0); };
+    auto colOf = [&](const Body& b) { return m_wide ? b.u32(4) : b.u16(2); };
+    const qint64 end = m_sh.cellsEnd;
+    quint32 sizedRow = 0xFFFFFFFFu;
+    Body b;
+    for (qint64 pos = m_sh.cellsBegin; pos < end;) {
+        if (nextRecord(m_sh.data, m_sh.dataSize, pos, b) != Frame::Ok)
+            break;
+        if (!rec::isCell(b.id))
+            continue;
+        const quint32 r = rowOf(b);
+        if (r != sizedRow && r < quint32(m_g.rowCount())) {
+            sizedRow = r;
+            quint32 last = colOf(b);
+            Body n;
+            for (qint64 ahead = pos; ahead < end;) {
+                if (nextRecord(m_sh.data, m_sh.dataSize, ahead, n) != Frame::Ok || !rec::isCell(n.id) || rowOf(n) != r)
+                    break;
+                last = std::max(last, colOf(n));
+            }
+            std::vector<GridCell>& v = m_g.mutableRow(int(r)).cells;
+            const size_t want = std::min<size_t>(size_t(last) + 1, size_t(m_g.colCount()));
+            if (v.capacity() < want)
+                v.reserve(want);
+        }
         cell(b);
+    }
 }
 
 void Applier::merges()
@@ -575,27 +642,16 @@ ReadResult readStream(DataGrid& g, const QByteArray& bytes, int dpi)
     const qint64 size = bytes.size();
     qint64 pos = 0;
     for (;;) {
-        if (size - pos < 4) {
+        Body b;
+        const Frame frame = nextRecord(data, size, pos, b);
+        if (frame == Frame::NoHeader) {
             fail(readFailedMessage());
             break;
         }
-        Body b;
-        b.offset = pos;
-        b.id = quint16(data[pos] | data[pos + 1] << 8);
-        quint32 len = quint16(data[pos + 2] | data[pos + 3] << 8);
-        pos += 4;
-        if (len == 0xFFFF) {
-            if (size - pos < 4) {
-                fail(streamReadErrorMessage());
-                break;
-            }
-            len = qFromLittleEndian<quint32>(data + pos);
-            pos += 4;
+        if (frame == Frame::NoLength) {
+            fail(streamReadErrorMessage());
+            break;
         }
-        b.p = data + pos;
-        b.size = len;
-        b.avail = quint32(std::min<qint64>(len, size - pos));
-        pos += b.avail;
 
         if (state == Top) {
             if (b.id == rec::TERMINATOR)
@@ -609,6 +665,8 @@ ReadResult readStream(DataGrid& g, const QByteArray& bytes, int dpi)
             } else if (type == rec::kBofSheet) {
                 sheets.emplace_back();
                 sheets.back().version = b.u16(0);
+                sheets.back().data = data;
+                sheets.back().dataSize = size;
                 state = InSheet;
             } else if (type != rec::kBofChart) {
                 fail(readFailedMessage());
@@ -637,14 +695,9 @@ ReadResult readStream(DataGrid& g, const QByteArray& bytes, int dpi)
             case rec::FORMAT:
                 gl.formats.insert(b.u16(0), b.str16(2));
                 break;
-            case rec::SHARESTRING: {
-                const QString s = b.units(4, b.u32(0));
-                if (!gl.sstIndex.contains(s)) {
-                    gl.sstIndex.insert(s, quint32(gl.sst.size()));
-                    gl.sst.push_back(s);
-                }
+            case rec::SHARESTRING:
+                gl.sst.insert(b.units(4, b.u32(0)));
                 break;
-            }
             default:
                 break;
             }
@@ -656,7 +709,9 @@ ReadResult readStream(DataGrid& g, const QByteArray& bytes, int dpi)
             break;
         }
         if (rec::isCell(b.id)) {
-            sh.cells.push_back(b);
+            if (sh.cellsEnd == 0)
+                sh.cellsBegin = b.offset;
+            sh.cellsEnd = pos;
             continue;
         }
         switch (b.id) {

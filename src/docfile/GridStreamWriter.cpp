@@ -2,6 +2,7 @@
 
 #include "docfile/ByteIo.h"
 #include "docfile/RecordIds.h"
+#include "docfile/StringTable.h"
 
 #include <QHash>
 #include <QMap>
@@ -47,6 +48,18 @@ quint16 clampU16(qint64 v)
     return quint16(std::clamp<qint64>(v, 0, 0xFFFF));
 }
 
+inline char* put16(char* d, quint16 v)
+{
+    qToLittleEndian(v, d);
+    return d + 2;
+}
+
+inline char* put32(char* d, quint32 v)
+{
+    qToLittleEndian(v, d);
+    return d + 4;
+}
+
 // Builds every record from the grid first; SaveToStream then writes the parts in order.
 class StreamWriter {
 public:
@@ -62,7 +75,7 @@ private:
     quint32 cellFontIndex(quint16 ref);
     quint32 cellStyleIndex(const GridCell& c, quint32 font);
     void cellRecords(int r, int c, const GridCell& cell, const CellExtra* x, const GridColumn& col);
-    void cellHeader(quint16 id, qsizetype dataLen, int r, int c, quint32 xf, CellType type);
+    char* cellHeader(quint16 id, qsizetype dataLen, int r, int c, quint32 xf, CellType type, qsizetype fill = 0);
     void rowColText(QByteArray& b, quint16 id, int r, int c, const QString& text);
     void colText(QByteArray& b, quint16 id, int c, const QString& text);
     void image(QByteArray& b, quint16 id, const GridPicture& p);
@@ -74,13 +87,15 @@ private:
 
     QByteArray m_fonts, m_xfs, m_sst;
     QHash<QByteArray, quint32> m_fontIndex, m_xfIndex;
-    QHash<QString, quint32> m_sstIndex;
-    quint32 m_fontCount = 0, m_xfCount = 0, m_sstCount = 0;
+    StringTable m_sstIndex;
+    quint32 m_fontCount = 0, m_xfCount = 0;
     QMap<quint16, QString> m_formats;
     QHash<QString, quint16> m_formatIndex;
     quint16 m_nextCustomFormat = 50;
     QHash<quint16, quint32> m_cellFontCache;      // font reference -> font index
     QHash<quint64, quint32> m_cellStyleCache;     // style | font index << 32 -> style index
+    quint64 m_lastStyleKey = ~quint64(0);         // most neighbours share a style: skip the lookup
+    quint32 m_lastStyle = 0;
 
     quint32 m_gridFont = 0;
     quint32 m_sheetXf = 0;
@@ -154,17 +169,17 @@ quint32 StreamWriter::styleIndex(const GridStyle& s, quint32 font, Color color)
 
 quint32 StreamWriter::sst(const QString& text)
 {
-    auto it = m_sstIndex.constFind(text);
-    if (it != m_sstIndex.cend())
-        return it.value();
-    // A uint32 count: cell texts are never cut short.
-    const qsizetype len = 4 + 2 * text.size();
-    header(m_sst, rec::SHARESTRING, len);
-    ByteWriter w(m_sst);
-    w.u32(quint32(text.size()));
-    w.units(text, text.size());
-    m_sstIndex.insert(text, m_sstCount);
-    return m_sstCount++;
+    bool added = false;
+    const quint32 index = m_sstIndex.insert(text, &added);
+    if (added) {
+        // A uint32 count: cell texts are never cut short.
+        const qsizetype len = 4 + 2 * text.size();
+        header(m_sst, rec::SHARESTRING, len);
+        ByteWriter w(m_sst);
+        w.u32(quint32(text.size()));
+        w.units(text, text.size());
+    }
+    return index;
 }
 
 quint32 StreamWriter::cellFontIndex(quint16 ref)
@@ -182,9 +197,14 @@ quint32 StreamWriter::cellFontIndex(quint16 ref)
 quint32 StreamWriter::cellStyleIndex(const GridCell& c, quint32 font)
 {
     const quint64 key = quint64(c.style) | quint64(font) << 32;
+    if (key == m_lastStyleKey)
+        return m_lastStyle;
     auto it = m_cellStyleCache.constFind(key);
-    if (it != m_cellStyleCache.cend())
+    if (it != m_cellStyleCache.cend()) {
+        m_lastStyleKey = key;
+        m_lastStyle = it.value();
         return it.value();
+    }
     const GridStyle& s = m_g.style(c.style);
     quint32 xf;
     const bool ownStyle = c.style != 0 && !(s == m_g.style(0)) && !(s == GridStyle{});
@@ -193,17 +213,29 @@ quint32 StreamWriter::cellStyleIndex(const GridCell& c, quint32 font)
     else
         xf = styleIndex(s, font, s.fontColor);
     m_cellStyleCache.insert(key, xf);
+    m_lastStyleKey = key;
+    m_lastStyle = xf;
     return xf;
 }
 
-void StreamWriter::cellHeader(quint16 id, qsizetype dataLen, int r, int c, quint32 xf, CellType type)
+// Frames a cell record and its header in one step. The first `fill` bytes of its data are made
+// room for too, and the caller stores them at the pointer returned; the rest it appends.
+char* StreamWriter::cellHeader(quint16 id, qsizetype dataLen, int r, int c, quint32 xf, CellType type, qsizetype fill)
 {
-    header(m_cells, id, kCellHeaderSize + dataLen);
-    ByteWriter w(m_cells);
-    w.u32(quint32(r));
-    w.u32(quint32(c));
-    w.u32(xf);
-    w.u16(quint16(type));
+    const qsizetype len = kCellHeaderSize + dataLen;
+    const bool longForm = len >= 0xFFFF;
+    char* d = ByteWriter(m_cells).grow((longForm ? 8 : 4) + kCellHeaderSize + fill);
+    d = put16(d, id);
+    if (longForm) {
+        d = put16(d, 0xFFFF);
+        d = put32(d, quint32(len));
+    } else {
+        d = put16(d, quint16(len));
+    }
+    d = put32(d, quint32(r));
+    d = put32(d, quint32(c));
+    d = put32(d, xf);
+    return put16(d, quint16(type));
 }
 
 void StreamWriter::rowColText(QByteArray& b, quint16 id, int r, int c, const QString& text)
@@ -320,8 +352,7 @@ void StreamWriter::cellRecords(int r, int c, const GridCell& cell, const CellExt
             cellHeader(rec::BLANK, 0, r, c, xf, cell.cellType);
         } else {
             const quint32 s = sst(cell.text);
-            cellHeader(rec::LABELSST, 4, r, c, xf, cell.cellType);
-            ByteWriter(m_cells).u32(s);
+            put32(cellHeader(rec::LABELSST, 4, r, c, xf, cell.cellType, 4), s);
         }
         break;
     case CellValueType::Number:
