@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QScreen>
 
 int main(int argc, char* argv[])
@@ -12,6 +13,11 @@ int main(int argc, char* argv[])
     sinceStart.start();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnek钢结构算量"));
+    QApplication::setWindowIcon(TFrmSplash::programIcon());
+    // Sheets and dialogs ask for the Windows Song face by name; give them the Song-style
+    // face this system has rather than whatever sans-serif the font matcher picks.
+    for (const QString& song : {QStringLiteral("宋体"), QStringLiteral("SimSun")})
+        QFont::insertSubstitutions(song, {QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Micro Hei")});
 
     const bool measuring = qEnvironmentVariableIsSet("VARNEK_MEASURE");
     auto* splash = new TFrmSplash(measuring ? 0 : 600);

@@ -122,7 +122,7 @@ void GridView::selectionChanged(const QItemSelection& selected, const QItemSelec
     for (const QItemSelectionRange& r : sel)
         ranges.append({r.left() + 1, r.top() + 1, r.right() + 1, r.bottom() + 1});
     grid().setSelection(ranges);
-    if (QApplication::mouseButtons() & Qt::LeftButton)
+    if (m_leftDown)
         Q_EMIT mouseSelectionChanged();
 }
 
@@ -135,7 +135,18 @@ void GridView::mousePressEvent(QMouseEvent* event)
         Q_EMIT rightClicked(event->globalPosition().toPoint());
         return;
     }
+    // Followed here rather than through the application's button state: only a press that
+    // started on this grid makes a mouse selection.
+    if (event->button() == Qt::LeftButton)
+        m_leftDown = true;
     QTableView::mousePressEvent(event);
+}
+
+void GridView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        m_leftDown = false;
 }
 
 void GridView::resizeEvent(QResizeEvent* event)

@@ -42,6 +42,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -55,4 +56,5 @@ private:
     GridItemDelegate* m_delegate;
     bool m_heightsPending = false;
     bool m_syncing = false;
+    bool m_leftDown = false;   // left button pressed on this grid and not yet released
 };

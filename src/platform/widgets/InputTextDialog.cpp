@@ -55,8 +55,13 @@ InputTextDialogWindow::InputTextDialogWindow(const QString& caption, const QStri
 
 QString InputTextDialogWindow::result_text() const
 {
+    // Line by line as a memo counts them: an empty box has no line, and a final line
+    // break does not start another one.
+    QStringList lines = m_edit->toPlainText().split(u'\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
     QString out;
-    for (const QString& line : m_edit->toPlainText().split(u'\n'))
+    for (const QString& line : lines)
         out += line + QStringLiteral("\r\n");
     return out;
 }

@@ -18,5 +18,5 @@ private:
 };
 
 bool InputTextDialog(const QString& caption, const QString& prompt, QString& text, QWidget* parent = nullptr);
-// Test seam: the next dialog returns at once with this answer (nullopt text = cancelled).
+// Test seam: the next dialog returns at once, with this text when accepted, unchanged when not.
 void setNextInputText(const QString& text, bool accepted);

@@ -5,7 +5,7 @@
 namespace {
 bool g_testMode = false;
 QQueue<QMessageBox::StandardButton> g_answers;
-QStringList g_shown;
+QList<MessageBox::Shown> g_shown;
 } // namespace
 
 QMessageBox::StandardButton MessageBox::ask(QWidget* parent, const QString& caption, const QString& text,
@@ -13,7 +13,7 @@ QMessageBox::StandardButton MessageBox::ask(QWidget* parent, const QString& capt
                                             QMessageBox::StandardButton defaultButton)
 {
     if (g_testMode || !g_answers.isEmpty()) {
-        g_shown.append(text);
+        g_shown.append({caption, text, icon, buttons});
         return g_answers.isEmpty() ? defaultButton : g_answers.dequeue();
     }
     QMessageBox box(icon, caption, text, buttons, parent);
@@ -42,6 +42,14 @@ void MessageBox::setNextAnswer(QMessageBox::StandardButton answer)
 }
 
 QStringList MessageBox::shownTexts()
+{
+    QStringList texts;
+    for (const Shown& s : g_shown)
+        texts.append(s.text);
+    return texts;
+}
+
+QList<MessageBox::Shown> MessageBox::shown()
 {
     return g_shown;
 }

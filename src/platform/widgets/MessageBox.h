@@ -18,6 +18,14 @@ public:
     static void setTestMode(bool on);
     static void setNextAnswer(QMessageBox::StandardButton answer);
     static QStringList shownTexts();
+    // Everything a box would have shown, so tests can check caption, icon and buttons.
+    struct Shown {
+        QString caption;
+        QString text;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+    };
+    static QList<Shown> shown();
     static void clearShownTexts();
     static void clearAnswers();
 };

@@ -7,9 +7,61 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QChildEvent>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
+// Text buttons a little narrower than the style draws them, so the whole standard bar,
+// member directory and 退出 included, fits a 1024-pixel screen.
+class CompactButtonStyle : public QProxyStyle {
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_ToolButton)
+            s.setWidth(std::max(s.width() - 6, size.width() + 4));
+        return s;
+    }
+};
+
+// Gives every button of the bar, also those made later for added actions, the compact style.
+class CompactButtons : public QObject {
+public:
+    explicit CompactButtons(QToolBar* bar)
+        : QObject(bar)
+        , m_style(style())
+    {
+        for (QToolButton* b : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+            b->setStyle(m_style);
+        bar->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildPolished)
+            if (auto* b = qobject_cast<QToolButton*>(static_cast<QChildEvent*>(event)->child()); b && b->style() != m_style)
+                b->setStyle(m_style);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // One for the process, living as long as the application so no button outlives it.
+    static QProxyStyle* style()
+    {
+        static QPointer<QProxyStyle> shared;
+        if (!shared) {
+            shared = new CompactButtonStyle;
+            shared->setParent(QCoreApplication::instance());
+        }
+        return shared;
+    }
+    QProxyStyle* m_style;
+};
+
 QString withoutAccessKey(QString caption)
 {
     static const QRegularExpression key(QStringLiteral("\\s*\\(&?[A-Z]\\)|\\.\\.\\.$"));
@@ -230,6 +282,9 @@ MainCommands::MainCommands(QMainWindow* w)
     formatBar->addActions({alignLeft, alignCenter, alignRight});
     formatBar->addSeparator();
     formatBar->addActions({fillColor, fontColor});
+
+    new CompactButtons(standardBar);
+    new CompactButtons(formatBar);
 
     // Symbol bar, docked at the bottom.
     symbolBar = new QToolBar(QStringLiteral("符号栏"), w);

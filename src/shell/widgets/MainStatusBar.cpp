@@ -3,17 +3,35 @@
 #include <QLabel>
 #include <QProgressBar>
 
+namespace {
+// A panel as wide as given while the bar has room; on a narrow screen it gives way, so
+// the keyboard panel at the right end stays in sight.
+class StatusPanel : public QLabel {
+public:
+    StatusPanel(int width, QWidget* parent)
+        : QLabel(parent)
+        , m_width(width)
+    {
+        setMinimumWidth(std::min(width, 60));
+    }
+    QSize sizeHint() const override { return {m_width, QLabel::sizeHint().height()}; }
+
+private:
+    int m_width;
+};
+} // namespace
+
 MainStatusBar::MainStatusBar(QWidget* parent)
     : QStatusBar(parent)
 {
     setSizeGripEnabled(true);
     const int widths[5] = {250, 200, 300, 250, 94};
     for (int i = 0; i < 5; ++i) {
-        m_panels[i] = new QLabel(this);
+        m_panels[i] = new StatusPanel(widths[i], this);
         m_panels[i]->setFrameShape(QFrame::Panel);
         m_panels[i]->setFrameShadow(QFrame::Sunken);
-        m_panels[i]->setMinimumWidth(widths[i]);
-        m_panels[i]->setMaximumWidth(i == 4 ? widths[i] : QWIDGETSIZE_MAX);
+        if (i == 4)
+            m_panels[i]->setFixedWidth(widths[i]);
         addWidget(m_panels[i], i == 3 ? 1 : 0);
     }
     m_progress = new QProgressBar(this);

@@ -10,6 +10,7 @@
 #include "shell/FileAssociation.h"
 #include "shell/widgets/MainCommands.h"
 #include "shell/widgets/MainStatusBar.h"
+#include "shell/widgets/ToolBarCustomise.h"
 #include "sheet/SheetEditing.h"
 #include "sheet/SheetLayout.h"
 #include "sheet/widgets/FindDialog.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -29,6 +31,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QStyle>
+#include <QToolBar>
 #include <QUrl>
 
 namespace {
@@ -52,6 +56,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
     m_cmd = new MainCommands(this);
+    m_customise = new ToolBarCustomise({m_cmd->standardBar, m_cmd->formatBar, m_cmd->symbolBar}, this);
     m_status = new MainStatusBar(this);
     setStatusBar(m_status);
     m_find = new FindDialog(this);
@@ -104,6 +109,43 @@ void TFrmMain::FormShow()
         OpenDocument(QFileInfo(m_commandLine).absoluteFilePath(), false);
     fileassoc::checkFileAssociation(QCoreApplication::applicationFilePath(), fileassoc::dataHome());
     UpdateDocumentCommands();
+}
+
+void TFrmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    layoutToolBars();
+}
+
+void TFrmMain::layoutToolBars()
+{
+    // The format bar sits right of the standard bar while both fit on one row; on a narrow
+    // screen it takes a row of its own instead of hiding buttons in the overflow.
+    QToolBar* standard = m_cmd->standardBar;
+    QToolBar* format = m_cmd->formatBar;
+    const int handles = 2 * style()->pixelMetric(QStyle::PM_ToolBarHandleExtent) + 16;
+    const bool fits = standard->sizeHint().width() + format->sizeHint().width() + handles <= width();
+    const bool broken = toolBarBreak(format);
+    if (fits && broken)
+        removeToolBarBreak(format);
+    else if (!fits && !broken)
+        insertToolBarBreak(format);
+}
+
+void TFrmMain::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Only the toolbars have a popup; the menu bar and the rest of the frame have none.
+    QWidget* w = childAt(event->pos());
+    while (w && w != this && !qobject_cast<QToolBar*>(w))
+        w = w->parentWidget();
+    auto* bar = qobject_cast<QToolBar*>(w);
+    QMenu* menu = bar ? m_customise->createMenu(bar, this) : nullptr;
+    if (!menu) {
+        event->ignore();
+        return;
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void TFrmMain::changeEvent(QEvent* event)

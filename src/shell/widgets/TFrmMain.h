@@ -11,6 +11,7 @@ class MainStatusBar;
 class QMdiArea;
 class QMdiSubWindow;
 class TFrmChild;
+class ToolBarCustomise;
 #include "sheet/widgets/FindDialog.h"
 
 // The program's frame: menus, bars, status bar and the sheet windows inside it.
@@ -21,6 +22,7 @@ public:
     ~TFrmMain() override;
 
     MainCommands& commands() const { return *m_cmd; }
+    ToolBarCustomise& toolBarCustomise() const { return *m_customise; }
     MainStatusBar* statusPanels() const { return m_status; }
     QMdiArea* mdiArea() const { return m_mdi; }
     TRecentFiles& recentFiles() { return m_recent; }
@@ -52,9 +54,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void FormCreate();
+    void layoutToolBars();
     void FormShow();
     TFrmChild* createChild();
     void connectCommands();
@@ -74,6 +79,7 @@ private:
 
     MainCommands* m_cmd;
     MainStatusBar* m_status;
+    ToolBarCustomise* m_customise;
     QMdiArea* m_mdi;
     TRecentFiles m_recent;
     QPointer<FindDialog> m_find;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QTimer>
 #include <QWidget>
 
@@ -7,6 +8,8 @@
 class TFrmSplash : public QWidget {
     Q_OBJECT
 public:
+    // The program's window icon: the same steel section as the picture.
+    static QIcon programIcon();
     explicit TFrmSplash(int milliseconds = 600);
     bool waiting() const { return m_timer.isActive(); }
 
