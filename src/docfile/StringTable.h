@@ -35,15 +35,39 @@ public:
             rehash(m_slots.size() * 2);
         const quint32 index = quint32(m_strings.size());
         m_strings.push_back(s);
-        place(h, index);
+        place({h, m_strings.back().constData(), quint32(s.size()), index});
         return index;
     }
 
 private:
+    // The text's place and length are in the slot, so a probe touches the text only on a match.
+    // The place stays valid: m_strings holds a copy that shares it.
     struct Slot {
         quint64 hash = 0;
+        const QChar* text = nullptr;
+        quint32 size = 0;
         quint32 index = npos;
     };
+
+    static bool same(const QChar* a, const QChar* b, size_t units)
+    {
+        if (a == b)
+            return true;
+        size_t n = units * 2;
+        const char* p = reinterpret_cast<const char*>(a);
+        const char* q = reinterpret_cast<const char*>(b);
+        for (; n >= 8; n -= 8, p += 8, q += 8) {
+            quint64 x, y;
+            std::memcpy(&x, p, 8);
+            std::memcpy(&y, q, 8);
+            if (x != y)
+                return false;
+        }
+        quint64 x = 0, y = 0;
+        std::memcpy(&x, p, n);
+        std::memcpy(&y, q, n);
+        return x == y;
+    }
 
     quint64 hash(const QString& s) const
     {
@@ -74,21 +98,16 @@ private:
             const Slot& slot = m_slots[i];
             if (slot.index == npos)
                 return npos;
-            if (slot.hash == h) {
-                const QString& t = m_strings[slot.index];
-                if (t.size() == s.size()
-                    && (t.constData() == s.constData()
-                        || std::memcmp(t.constData(), s.constData(), size_t(s.size()) * 2) == 0))
-                    return slot.index;
-            }
+            if (slot.hash == h && slot.size == quint32(s.size()) && same(slot.text, s.constData(), slot.size))
+                return slot.index;
         }
     }
-    void place(quint64 h, quint32 index)
+    void place(const Slot& slot)
     {
-        size_t i = size_t(h) & m_mask;
+        size_t i = size_t(slot.hash) & m_mask;
         while (m_slots[i].index != npos)
             i = (i + 1) & m_mask;
-        m_slots[i] = {h, index};
+        m_slots[i] = slot;
     }
     void rehash(size_t capacity)
     {
@@ -98,7 +117,7 @@ private:
         m_mask = capacity - 1;
         for (const Slot& slot : old)
             if (slot.index != npos)
-                place(slot.hash, slot.index);
+                place(slot);
     }
 
     quint64 m_seed;
