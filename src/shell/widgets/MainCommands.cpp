@@ -248,11 +248,13 @@ MainCommands::MainCommands(QMainWindow* w)
     formatBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     fontName = new QFontComboBox;
     fontName->setMaximumWidth(140);
+    fontName->setToolTip(QStringLiteral("字体"));
     formatBar->addWidget(fontName);
     formatBar->addSeparator();
     fontSize = new QComboBox;
     fontSize->setEditable(true);
     fontSize->setFixedWidth(50);
+    fontSize->setToolTip(QStringLiteral("字号"));
     for (int s : {2, 4, 6, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         fontSize->addItem(QString::number(s));
     formatBar->addWidget(fontSize);

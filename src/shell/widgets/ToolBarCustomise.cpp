@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QToolBar>
+#include <QWidgetAction>
 
 ToolBarCustomise::ToolBarCustomise(const QList<QToolBar*>& bars, QObject* parent)
     : QObject(parent)
@@ -31,7 +32,9 @@ QMenu* ToolBarCustomise::createMenu(QToolBar* bar, QWidget* parent)
     for (QAction* a : b->all) {
         if (a->isSeparator())
             continue;
-        const QString caption = a->iconText().isEmpty() ? a->toolTip() : a->iconText();
+        QString caption = a->iconText();
+        if (auto* box = qobject_cast<QWidgetAction*>(a); box && box->defaultWidget())
+            caption = box->defaultWidget()->toolTip();   // a box on the bar is named by its tip
         QAction* entry = buttons->addAction(caption);
         entry->setCheckable(true);
         entry->setChecked(!b->hidden.contains(a));

@@ -10,6 +10,7 @@
 #include "shell/widgets/MainCommands.h"
 #include "shell/widgets/MainStatusBar.h"
 #include "shell/widgets/TFrmMain.h"
+#include "shell/widgets/ToolBarCustomise.h"
 #include "sheet/SheetLayout.h"
 #include "sheet/widgets/SheetEditor.h"
 #include "sheet/widgets/TFrmChild.h"
@@ -17,6 +18,11 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QToolBar>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -63,6 +69,31 @@ private:
         QTRY_VERIFY(!v->isEditing());
     }
 
+    // A fresh main window that reads the given Config.ini at creation.
+    void restartWith(const QByteArray& configIni)
+    {
+        m_tester.reset();
+        m_main.reset();
+        QFile ini(programFile(QStringLiteral("Config.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(configIni);
+        ini.close();
+        m_main = std::make_unique<TFrmMain>();
+        m_main->resize(1400, 900);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    }
+
+    QPoint cellCentre(TFrmChild* c, int col, int row)
+    {
+        return c->view()->visualRect(c->model()->indexOfCell(col, row)).center();
+    }
+
+    static QStringList backupsOf(const QString& stem)
+    {
+        return QDir(programFile(QStringLiteral("备份工程"))).entryList({stem + QStringLiteral("*.VKD")});
+    }
+
     void closeAllAnswering(QMessageBox::StandardButton answer)
     {
         for (TFrmChild* c : m_main->sheetWindows()) {
@@ -94,6 +125,9 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        AppOptions.SaveTime = 0;
+        AppOptions.SaveHint = false;
+        AppOptions.CreateBak = false;
         m_tester.reset();
         if (m_main) {
             m_main.reset();
@@ -464,6 +498,375 @@ private Q_SLOTS:
         QVERIFY(home.startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
         QCOMPARE(fileassoc::currentExec(home), fileassoc::wantedExec(QCoreApplication::applicationFilePath()));
         QVERIFY(QFile::exists(fileassoc::mimeFilePath(home)));
+    }
+
+    void autoSave_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("answer");      // to the reminder; 0 = no reminder expected
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("timerAfter");
+        QTest::newRow("no reminder") << QByteArray("[system]\r\nSaveTime=2\r\nCreateBak=1\r\n") << "auto1.VKD" << 0 << true << true;
+        QTest::newRow("reminder yes") << QByteArray("[SYSTEM]\r\nsavetime=3\r\nSaveHint=1\r\nCreateBak=1\r\n") << "auto2.VKD"
+                                      << int(QMessageBox::Yes) << true << true;
+        QTest::newRow("reminder no") << QByteArray("[system]\r\nSaveTime=3\r\nSaveHint=1\r\n") << "auto3.VKD"
+                                     << int(QMessageBox::No) << false << true;
+        // A window whose file cannot be written says so once and stops saving on its own.
+        QTest::newRow("write fails") << QByteArray("[system]\r\nSaveTime=1\r\n") << "nofolder/auto4.VKD" << 0 << false << false;
+    }
+
+    void autoSave()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, name);
+        QFETCH(int, answer);
+        QFETCH(bool, saved);
+        QFETCH(bool, timerAfter);
+        if (!docio::documentFormatAvailable())
+            QSKIP("document format not in this build");
+        restartWith(ini);
+        TFrmChild* c = newDocument(name);
+        QVERIFY(c);
+        const int interval = AppOptions.SaveTime * 60000;
+        QVERIFY(interval > 0);
+        QCOMPARE(c->autoSaveInterval(), interval);
+        typeInto(c, scRemark, 1, QStringLiteral("自动"));
+
+        // The interval is the one the window started with.
+        AppOptions.SaveTime = 30;
+        MessageBox::clearShownTexts();
+        if (answer)
+            MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
+        c->TimerAutoSaveTimer();
+        QCOMPARE(QFile::exists(docPath(name)), saved);
+        QCOMPARE(c->autoSaveInterval(), timerAfter ? interval : 0);
+        const QList<MessageBox::Shown> shown = MessageBox::shown();
+        if (answer) {
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown.first().text, QStringLiteral("提醒：现在需要立即保存您的工作成果吗？"));
+            QCOMPARE(shown.first().caption, QStringLiteral("提示"));
+            QCOMPARE(shown.first().icon, QMessageBox::Information);
+            QCOMPARE(shown.first().buttons, QMessageBox::Yes | QMessageBox::No);
+        } else if (!saved) {
+            QCOMPARE(shown.size(), 1);
+            QVERIFY(shown.first().icon == QMessageBox::Critical);
+            // Stopped: the next tick would not come, and no second report.
+            QCOMPARE(c->autoSaveInterval(), 0);
+        } else {
+            QVERIFY(shown.isEmpty());
+        }
+        if (saved) {
+            // The automatic save makes no backup copy, whatever CreateBak says.
+            QVERIFY(backupsOf(QFileInfo(name).completeBaseName()).isEmpty());
+            grid::DataGrid back;
+            QString error;
+            QVERIFY(docio::loadDocument(back, docPath(name), &error) != docio::LoadStatus::Failed);
+            QCOMPARE(back.text(scRemark, 1), QStringLiteral("自动"));
+        }
+        closeAllAnswering(QMessageBox::No);
+    }
+
+    void noAutoSaveWithoutInterval()
+    {
+        TFrmChild* c = newDocument(QStringLiteral("manual.VKD"));
+        QVERIFY(c);
+        QCOMPARE(c->autoSaveInterval(), 0);
+    }
+
+    void formatBarFollowsCurrentCell()
+    {
+        TFrmChild* c = newDocument(QStringLiteral("fmt.VKD"));
+        QVERIFY(c);
+        grid::DataGrid& g = c->EGrid();
+        GridView* v = c->view();
+        typeInto(c, scRemark, 1, QStringLiteral("甲"));
+        v->setCurrentIndex(c->model()->indexOfCell(scRemark, 1));
+
+        // Toolbar to cell.
+        cmd().bold->trigger();
+        cmd().underline->trigger();
+        QCOMPARE(g.cellFont(scRemark, 1).styleBits & (grid::fsBold | grid::fsItalic | grid::fsUnderline),
+                 grid::fsBold | grid::fsUnderline);
+        cmd().alignRight->trigger();
+        QCOMPARE(g.style(g.cellStyle(scRemark, 1)).hAlign, grid::HAlign::Right);
+        QVERIFY(!cmd().alignLeft->isChecked() && !cmd().alignCenter->isChecked() && cmd().alignRight->isChecked());
+        QLineEdit* size = cmd().fontSize->lineEdit();
+        size->setText(QStringLiteral("14"));
+        QTest::keyClick(size, Qt::Key_Return);
+        QCOMPARE(SheetEditor::fontPoints(g.cellFont(scRemark, 1)), 14);
+        const int hei = cmd().fontName->findText(QStringLiteral("WenQuanYi Micro Hei"));
+        if (hei >= 0) {
+            cmd().fontName->setCurrentIndex(hei);
+            Q_EMIT cmd().fontName->activated(hei);
+            QCOMPARE(g.cellFont(scRemark, 1).name, QStringLiteral("WenQuanYi Micro Hei"));
+        }
+        // Only this cell changed.
+        QCOMPARE(g.cellFont(scRemark, 2).styleBits & grid::fsBold, 0);
+
+        // Cell to toolbar, both ways round.
+        v->setCurrentIndex(c->model()->indexOfCell(scRemark, 2));
+        QVERIFY(!cmd().bold->isChecked());
+        QVERIFY(!cmd().underline->isChecked());
+        QCOMPARE(cmd().fontSize->currentText(), QStringLiteral("9"));
+        v->setCurrentIndex(c->model()->indexOfCell(scQuotaNo, 2));   // centred column
+        v->setCurrentIndex(c->model()->indexOfCell(scRemark, 1));
+        QVERIFY(cmd().bold->isChecked());
+        QVERIFY(!cmd().italic->isChecked());
+        QVERIFY(cmd().underline->isChecked());
+        QVERIFY(cmd().alignRight->isChecked());
+        QVERIFY(!cmd().alignCenter->isChecked());
+        QCOMPARE(cmd().fontSize->currentText(), QStringLiteral("14"));
+        if (hei >= 0)
+            QCOMPARE(cmd().fontName->currentText(), QStringLiteral("WenQuanYi Micro Hei"));
+
+        // Showing the format is no change of the cell: nothing to undo comes of it.
+        cmd().undo->trigger();
+        if (hei >= 0)
+            QCOMPARE(g.cellFont(scRemark, 1).name, QStringLiteral("宋体"));
+        QCOMPARE(SheetEditor::fontPoints(g.cellFont(scRemark, 1)), 14);
+    }
+
+    void selectionStatistics_data()
+    {
+        QTest::addColumn<QStringList>("cells");   // rows 1.. of the remark column
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("numbers, word, empty") << QStringList{"2", "3", "梁", ""}
+                                              << QStringLiteral("求和: 5  平均值: 2.5  计数: 4");
+        QTest::newRow("only negative") << QStringList{"-2", "-3"} << QStringLiteral("计数: 2");
+        QTest::newRow("-888 is no number") << QStringList{"-888", "4", "0.0005"}
+                                           << QStringLiteral("求和: 4.001  平均值: 2  计数: 3");
+    }
+
+    void selectionStatistics()
+    {
+        QFETCH(QStringList, cells);
+        QFETCH(QString, expected);
+        TFrmChild* c = newDocument(QStringLiteral("stat.VKD"));
+        QVERIFY(c);
+        for (int i = 0; i < cells.size(); ++i)
+            if (!cells[i].isEmpty())
+                typeInto(c, scRemark, i + 1, cells[i]);
+        GridView* v = c->view();
+        QWidget* vp = v->viewport();
+        const int last = int(cells.size());
+        QTest::mouseClick(vp, Qt::LeftButton, {}, cellCentre(c, scRemark, 1));
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::ShiftModifier, cellCentre(c, scRemark, last));
+        QCOMPARE(c->EGrid().selection().size(), 1);
+        QCOMPARE(m_main->statusPanels()->panelText(3), expected);
+
+        // A selection made with the keys leaves the panel as the cell change left it: empty.
+        v->setFocus();
+        QTest::keyClick(v, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(c->EGrid().selection().first().bottom, last + 1);
+        QCOMPARE(m_main->statusPanels()->panelText(3), QString());
+        QCOMPARE(m_main->statusPanels()->panelText(1), QStringLiteral("行:%1  列:%2").arg(last + 1).arg(int(scRemark)));
+        QCOMPARE(m_main->statusPanels()->panelText(0), QStringLiteral("就绪"));
+    }
+
+    void windowArrangements()
+    {
+        QVERIFY(!cmd().tileHorizontal->isEnabled());
+        TFrmChild* a = newDocument(QStringLiteral("win1.VKD"));
+        TFrmChild* b = newDocument(QStringLiteral("win2.VKD"));
+        QVERIFY(a && b);
+        QVERIFY(cmd().tileHorizontal->isEnabled());
+        auto* sa = qobject_cast<QMdiSubWindow*>(a->parentWidget());
+        auto* sb = qobject_cast<QMdiSubWindow*>(b->parentWidget());
+        const QSize area = m_main->mdiArea()->viewport()->size();
+
+        // Horizontal: one above the other, each as wide as the area.
+        cmd().tileHorizontal->trigger();
+        QVERIFY(!sa->isMaximized() && !sb->isMaximized());
+        QCOMPARE(sa->width(), area.width());
+        QCOMPARE(sb->width(), area.width());
+        QVERIFY(sa->geometry().bottom() < sb->geometry().top() || sb->geometry().bottom() < sa->geometry().top());
+        QVERIFY(sa->height() + sb->height() <= area.height());
+
+        // Vertical: side by side, each as high as the area.
+        cmd().tileVertical->trigger();
+        QCOMPARE(sa->height(), area.height());
+        QCOMPARE(sb->height(), area.height());
+        QVERIFY(sa->geometry().right() < sb->geometry().left() || sb->geometry().right() < sa->geometry().left());
+
+        cmd().cascade->trigger();
+        QVERIFY(sa->pos() != sb->pos());
+        QVERIFY(sa->geometry().intersects(sb->geometry()));
+
+        // Arranging lines the minimised windows up along the bottom without overlap.
+        sa->showMinimized();
+        sb->showMinimized();
+        sa->move(40, 40);
+        sb->move(40, 40);
+        cmd().arrangeIcons->trigger();
+        QVERIFY(!sa->geometry().intersects(sb->geometry()));
+        QCOMPARE(sa->geometry().bottom(), area.height() - 1);
+        QCOMPARE(sb->geometry().bottom(), area.height() - 1);
+    }
+
+    void toolBarsFitTheScreen_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("formatOnOwnRow");
+        QTest::newRow("1024") << 1024 << true;
+        QTest::newRow("1400") << 1400 << true;
+        QTest::newRow("2200") << 2200 << false;
+    }
+
+    void toolBarsFitTheScreen()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, formatOnOwnRow);
+        newDocument(QStringLiteral("bars.VKD"));
+        m_main->resize(width, 768);
+        QTRY_COMPARE(m_main->width(), width);
+        QTRY_COMPARE(m_main->toolBarBreak(cmd().formatBar), formatOnOwnRow);
+        // Every button and box of the standard and format bars is on the bar, none in the overflow.
+        for (QToolBar* bar : {cmd().standardBar, cmd().formatBar}) {
+            for (QAction* a : bar->actions()) {
+                if (a->isSeparator())
+                    continue;
+                QWidget* w = bar->widgetForAction(a);
+                QVERIFY2(w, qPrintable(a->text()));
+                QTRY_VERIFY2(w->isVisible() && w->parentWidget() == bar, qPrintable(bar->windowTitle() + a->iconText()));
+                QVERIFY2(bar->rect().contains(w->geometry()), qPrintable(a->iconText()));
+            }
+        }
+        QVERIFY(cmd().memberDirectory->isVisible());
+        QCOMPARE(m_main->toolBarArea(cmd().symbolBar), Qt::BottomToolBarArea);
+    }
+
+    void toolBarQuickCustomise()
+    {
+        QToolBar* bar = cmd().standardBar;
+        const QList<QAction*> original = bar->actions();
+        std::unique_ptr<QMenu> menu(m_main->toolBarCustomise().createMenu(bar, m_main.get()));
+        QVERIFY(menu);
+        QStringList entries;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator())
+                entries << a->text();
+        QCOMPARE(entries, QStringList({"添加或删除按钮(&A)", "重新设置工具栏(&R)"}));
+        QMenu* buttons = menu->actions().first()->menu();
+        QVERIFY(buttons);
+        QStringList captions;
+        for (QAction* a : buttons->actions())
+            captions << a->text();
+        QCOMPARE(captions.first(), QStringLiteral("新建"));
+        QVERIFY(captions.contains(QStringLiteral("构件目录")));
+        QCOMPARE(captions.last(), QStringLiteral("退出"));
+
+        // Taking a button and the box off the bar leaves the menus alone.
+        buttons->actions().at(captions.indexOf(QStringLiteral("打开")))->setChecked(false);
+        buttons->actions().at(captions.indexOf(QStringLiteral("构件目录")))->setChecked(false);
+        QVERIFY(!bar->actions().contains(cmd().openFile));
+        QVERIFY(cmd().fileMenu->actions().contains(cmd().openFile));
+        QVERIFY(!cmd().memberDirectory->isVisible());
+
+        MessageBox::clearShownTexts();
+        MessageBox::setNextAnswer(QMessageBox::No);
+        QVERIFY(!m_main->toolBarCustomise().resetBar(bar, m_main.get()));
+        QCOMPARE(MessageBox::shownTexts(), QStringList{QStringLiteral("你确认要重新设置\"常用\"工具栏吗?")});
+        QVERIFY(!bar->actions().contains(cmd().openFile));
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        QVERIFY(m_main->toolBarCustomise().resetBar(bar, m_main.get()));
+        QCOMPARE(bar->actions(), original);
+        QTRY_VERIFY(cmd().memberDirectory->isVisible());
+        QCOMPARE(cmd().memberDirectory->parentWidget(), bar);
+    }
+
+    void messagesCaptionsAndIcons()
+    {
+        using S = MessageBox::Shown;
+        auto last = [] { return MessageBox::shown().isEmpty() ? S{} : MessageBox::shown().last(); };
+        // No sheet: the exit question.
+        MessageBox::setNextAnswer(QMessageBox::No);
+        m_main->close();
+        QCOMPARE(last().caption, QStringLiteral("提示"));
+        QCOMPARE(last().icon, QMessageBox::Information);
+        QCOMPARE(last().buttons, QMessageBox::Yes | QMessageBox::No);
+
+        m_main->openRecentFile(docPath("gone.VKD"));
+        QCOMPARE(last().caption, QStringLiteral("询问"));
+        QCOMPARE(last().icon, QMessageBox::Critical);
+
+        TFrmChild* c = newDocument(QStringLiteral("msg.VKD"));
+        QVERIFY(c);
+        MessageBox::setNextAnswer(QMessageBox::No);
+        cmd().deleteRow->trigger();
+        QCOMPARE(last().text, QStringLiteral("你真的要删除当前选择的所有行吗?"));
+        QCOMPARE(last().caption, QStringLiteral("提示"));
+        QCOMPARE(last().icon, QMessageBox::Information);
+        QCOMPARE(last().buttons, QMessageBox::Yes | QMessageBox::No);
+
+        m_main->FindInSheet(QStringLiteral("没有的"));
+        QCOMPARE(last().text, QStringLiteral("查找完毕!"));
+        QCOMPARE(last().caption, QStringLiteral("提示"));
+        QCOMPARE(last().icon, QMessageBox::Information);
+
+        MessageBox::setNextAnswer(QMessageBox::Cancel);
+        cmd().closeFile->trigger();
+        QCOMPARE(last().text, QStringLiteral("Varnek钢结构算量文件：\n\n") + docPath("msg.VKD")
+                                  + QStringLiteral("\n\n内容已被更改,在关闭前保存此文件吗?"));
+        QCOMPARE(last().caption, QStringLiteral("提示"));
+        QCOMPARE(last().icon, QMessageBox::Warning);
+        QCOMPARE(last().buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        // Cancel keeps the window and its entry in the window list.
+        QCOMPARE(m_main->sheetWindows().size(), 1);
+        QCOMPARE(m_main->recentFiles().openFiles(), QStringList{docPath("msg.VKD")});
+    }
+
+    // What a user does first: a formula typed with full-width brackets through the input
+    // method, F9, undo, save, and the document reopened.
+    void userSession()
+    {
+        if (!docio::documentFormatAvailable())
+            QSKIP("document format not in this build");
+        TFrmChild* c = newDocument(QStringLiteral("用户.VKD"));
+        QVERIFY(c);
+        grid::DataGrid& g = c->EGrid();
+        GridView* v = c->view();
+        typeInto(c, scUnitWeight, 1, QStringLiteral("2"));
+        v->setCurrentIndex(c->model()->indexOfCell(scLengthFormula, 1));
+        v->setFocus();
+        QTest::keyClick(v, Qt::Key_F2);
+        QLineEdit* e = v->cellEditor();
+        QVERIFY(e);
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("（3+2）*2"));
+        QCoreApplication::sendEvent(e, &typed);
+        QCOMPARE(e->text(), QStringLiteral("（3+2）*2"));
+        QTest::keyClick(e, Qt::Key_Return);
+        QTRY_VERIFY(!v->isEditing());
+        QCOMPARE(g.text(scQuantity, 1), QStringLiteral("10"));
+        QCOMPARE(g.text(scTotalWeight, 1), QStringLiteral("20"));
+
+        QTest::keyClick(v, Qt::Key_F9);
+        QCOMPARE(g.text(scCountValue, 1), QStringLiteral("1"));
+        QCOMPARE(m_main->statusPanels()->panelText(0), QStringLiteral("就绪"));
+        // Undo takes back the refresh first, then the formula with what it computed.
+        QTest::keyClick(v, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(g.text(scCountValue, 1), QString());
+        QCOMPARE(g.text(scQuantity, 1), QStringLiteral("10"));
+        QTest::keyClick(v, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(g.text(scLengthFormula, 1), QString());
+        QCOMPARE(g.text(scQuantity, 1), QString());
+        QTest::keyClick(v, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(g.text(scQuantity, 1), QStringLiteral("10"));
+
+        const QString formula = g.text(scLengthFormula, 1);
+        QVERIFY(!formula.isEmpty());
+        QTest::keyClick(v, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(MessageBox::shownTexts().isEmpty());
+        closeAllAnswering(QMessageBox::No);
+        FileDialog::setNextFileName(docPath("用户.VKD"));
+        QTest::keyClick(m_main.get(), Qt::Key_O, Qt::ControlModifier);
+        TFrmChild* again = m_main->activeChild();
+        QVERIFY(again);
+        QCOMPARE(again->EGrid().text(scLengthFormula, 1), formula);
+        QCOMPARE(again->EGrid().text(scQuantity, 1), QStringLiteral("10"));
+        QCOMPARE(again->EGrid().text(scTotalWeight, 1), QStringLiteral("20"));
+        QCOMPARE(m_main->windowTitle(), QStringLiteral("Varnek钢结构算量软件V2.35 - [") + docPath("用户.VKD") + u']');
     }
 
     void screenshot()
