@@ -39,8 +39,8 @@ InputTextDialogWindow::InputTextDialogWindow(const QString& caption, const QStri
     m_edit = new QPlainTextEdit(this);
     m_edit->setPlainText(text);
     m_edit->selectAll();
-    m_edit->setGeometry(dx(8), label->geometry().bottom() + 5, dx(184), 160);
-    const int buttonsTop = m_edit->geometry().bottom() + 10;
+    m_edit->setGeometry(dx(8), label->y() + label->height() + 5, dx(184), 160);
+    const int buttonsTop = m_edit->y() + m_edit->height() + 10;
     auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
     ok->setDefault(true);
     ok->setGeometry(dx(90), buttonsTop, dx(50), dy(14));
