@@ -503,7 +503,12 @@ QList<QByteArray> StreamWriter::build()
         w.u32(note);
     }
 
-    m_cells.reserve(qsizetype(rows) * 8 * 26);
+    // Room for a text record per stored cell: growing a buffer of this size later would copy it
+    // and hold it twice for a moment.
+    qsizetype storedCells = 0;
+    for (int r = 0; r < rows; ++r)
+        storedCells += std::min<qsizetype>(qsizetype(g.row(r).cells.size()), cols);
+    m_cells.reserve(storedCells * (4 + kCellHeaderSize + 4));
     m_rows.reserve(qsizetype(rows) * 24);
     for (int r = 0; r < rows; ++r) {
         const GridRow& row = g.row(r);

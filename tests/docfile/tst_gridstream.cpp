@@ -548,6 +548,84 @@ private Q_SLOTS:
         QCOMPARE(got, message);
     }
 
+    // Cell records are applied wherever they stand in their sheet, rows in any order; only the first sheet's count.
+    void cellPlacement_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("texts");   // cells (1,1) (3,1) (1,2) (2,2)
+
+        auto cell = [](int r, int c, quint32 index) {
+            return le32(quint32(r)) + le32(quint32(c)) + le32(0) + le16(0) + le32(index);
+        };
+        auto globals = [](StreamBuilder& sb) {
+            sb.bof(0x0900, 5)
+                .rec(0x200F, sst(QString()))
+                .rec(0x200F, sst(QStringLiteral("甲")))
+                .rec(0x200F, sst(QStringLiteral("乙")))
+                .rec(0x200F, sst(QStringLiteral("甲")))   // met again: keeps index 1, 丙 becomes 3
+                .rec(0x200F, sst(QStringLiteral("丙")))
+                .eof();
+        };
+        const QByteArray dims = le32(1) + le32(3) + le32(1) + le32(4);
+
+        StreamBuilder interleaved;
+        globals(interleaved);
+        interleaved.bof(0x0900, 0x10).rec(0x0200, dims)
+            .rec(0x00FD, cell(1, 1, 1))
+            .rec(0x00FD, cell(2, 1, 2))
+            .rec(0x0208, le32(1) + le32(0) + le32(4) + le16(285) + le16(0) + le16(0) + le16(0))
+            .rec(0x00FD, cell(1, 3, 3))
+            .rec(0x00FD, cell(2, 2, 1))
+            .eof().terminator();
+        QTest::newRow("rows interleaved")
+            << interleaved.bytes << QStringList{QStringLiteral("甲"), QStringLiteral("丙"), QStringLiteral("乙"), QStringLiteral("甲")};
+
+        StreamBuilder before;
+        globals(before);
+        before.bof(0x0900, 0x10)
+            .rec(0x00FD, cell(1, 3, 2))
+            .rec(0x0200, dims)
+            .rec(0x00FD, cell(2, 2, 3))
+            .eof().terminator();
+        QTest::newRow("cell before the dimensions")
+            << before.bytes << QStringList{QString(), QStringLiteral("乙"), QString(), QStringLiteral("丙")};
+
+        StreamBuilder second;
+        globals(second);
+        second.bof(0x0900, 0x10).rec(0x0200, dims).rec(0x00FD, cell(1, 1, 1)).eof()
+            .bof(0x0900, 0x10).rec(0x0200, dims).rec(0x00FD, cell(1, 3, 2)).rec(0x00FD, cell(2, 2, 2)).eof()
+            .terminator();
+        QTest::newRow("second sheet")
+            << second.bytes << QStringList{QStringLiteral("甲"), QString(), QString(), QString()};
+    }
+    void cellPlacement()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, texts);
+        DataGrid g;
+        QCOMPARE(docfile::loadFromBytes(g, bytes), ReadStatus::Ok);
+        QCOMPARE((QStringList{g.text(1, 1), g.text(3, 1), g.text(1, 2), g.text(2, 2)}), texts);
+    }
+
+    // Enough distinct texts that the share-string tables of writer and reader grow many times.
+    void manyTexts()
+    {
+        DataGrid g;
+        g.reset(4, 3001);
+        for (int r = 1; r <= 3000; ++r) {
+            g.setText(1, r, QStringLiteral("文字%1").arg(r));
+            g.setText(2, r, QStringLiteral("文字%1").arg(r % 7 * 400));   // also texts met before
+            g.setText(3, r, QString(r % 40, QLatin1Char('x')));             // lengths around the 8-byte steps
+        }
+        const QByteArray s = docfile::saveToBytes(g);
+        QCOMPARE(recordsOf(s, 0x200F).size(), 1 + 3000 + 1 + 39);   // no text twice
+        DataGrid b;
+        QCOMPARE(docfile::loadFromBytes(b, s), ReadStatus::Ok);
+        for (int r = 1; r <= 3000; ++r)
+            for (int c = 1; c <= 3; ++c)
+                QCOMPARE(b.text(c, r), g.text(c, r));
+    }
+
     void editorItemOnWrongCell()
     {
         DataGrid g;
