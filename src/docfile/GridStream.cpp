@@ -257,25 +257,4 @@ const char* name(quint16 id)
     }
 }
 
-bool isCell(quint16 id)
-{
-    switch (id) {
-    case BLANK: case LABELSST: case NUMBER: case INTEGER: case BOOLEAN: case FORMULA: case LABEL:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isRowCol(quint16 id)
-{
-    switch (id) {
-    case CELLNOTE: case CELLHINT: case CELLPOSTIL: case CELLNAME: case CELLFIELDNAME: case CELLIMAGEINDEX:
-    case CHECKBOXDATA: case RADIOBOXDATA: case COMBOBOXDATA:
-        return true;
-    default:
-        return isCell(id);
-    }
-}
-
 } // namespace docfile::rec

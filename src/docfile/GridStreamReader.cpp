@@ -360,33 +360,41 @@ void Applier::cell(const Body& b)
 
 void Applier::cells()
 {
-    // The records of one row mostly come together: its cell vector is sized once for all of them.
+    // The records of one row mostly come together: they are framed once into a run, the row's
+    // cell vector is sized for all of them, then they are applied in stream order.
     auto rowOf = [&](const Body& b) { return m_wide ? b.u32(0) : b.u16(0); };
     auto colOf = [&](const Body& b) { return m_wide ? b.u32(4) : b.u16(2); };
     const qint64 end = m_sh.cellsEnd;
-    quint32 sizedRow = 0xFFFFFFFFu;
+    std::vector<Body> run;
     Body b;
-    for (qint64 pos = m_sh.cellsBegin; pos < end;) {
-        if (nextRecord(m_sh.data, m_sh.dataSize, pos, b) != Frame::Ok)
+    bool framed = false;  // b holds the record after the last run
+    for (qint64 pos = m_sh.cellsBegin;;) {
+        if (!framed && (pos >= end || nextRecord(m_sh.data, m_sh.dataSize, pos, b) != Frame::Ok))
             break;
+        framed = false;
         if (!rec::isCell(b.id))
             continue;
         const quint32 r = rowOf(b);
-        if (r != sizedRow && r < quint32(m_g.rowCount())) {
-            sizedRow = r;
-            quint32 last = colOf(b);
-            Body n;
-            for (qint64 ahead = pos; ahead < end;) {
-                if (nextRecord(m_sh.data, m_sh.dataSize, ahead, n) != Frame::Ok || !rec::isCell(n.id) || rowOf(n) != r)
-                    break;
-                last = std::max(last, colOf(n));
+        quint32 last = colOf(b);
+        run.clear();
+        run.push_back(b);
+        // A run is cut at a bound so that its list never grows with the file.
+        while (run.size() < 1024 && pos < end && nextRecord(m_sh.data, m_sh.dataSize, pos, b) == Frame::Ok) {
+            if (!rec::isCell(b.id) || rowOf(b) != r) {
+                framed = true;
+                break;
             }
+            last = std::max(last, colOf(b));
+            run.push_back(b);
+        }
+        if (r < quint32(m_g.rowCount())) {
             std::vector<GridCell>& v = m_g.mutableRow(int(r)).cells;
             const size_t want = std::min<size_t>(size_t(last) + 1, size_t(m_g.colCount()));
             if (v.capacity() < want)
                 v.reserve(want);
         }
-        cell(b);
+        for (const Body& c : run)
+            cell(c);
     }
 }
 

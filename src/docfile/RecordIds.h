@@ -62,8 +62,26 @@ inline constexpr quint16 kValueVersion = 0x0700;     // from here on: every kind
 
 // The record's name for listings, or null for a number this program does not know.
 const char* name(quint16 id);
-bool isCell(quint16 id);
+// Inline: the reader asks this for every record of a sheet.
+inline bool isCell(quint16 id)
+{
+    switch (id) {
+    case BLANK: case LABELSST: case NUMBER: case INTEGER: case BOOLEAN: case FORMULA: case LABEL:
+        return true;
+    default:
+        return false;
+    }
+}
 // Records that start with a row and a column and need at least 4 bytes.
-bool isRowCol(quint16 id);
+inline bool isRowCol(quint16 id)
+{
+    switch (id) {
+    case CELLNOTE: case CELLHINT: case CELLPOSTIL: case CELLNAME: case CELLFIELDNAME: case CELLIMAGEINDEX:
+    case CHECKBOXDATA: case RADIOBOXDATA: case COMBOBOXDATA:
+        return true;
+    default:
+        return isCell(id);
+    }
+}
 
 } // namespace docfile::rec

@@ -607,23 +607,28 @@ private Q_SLOTS:
         QCOMPARE((QStringList{g.text(1, 1), g.text(3, 1), g.text(1, 2), g.text(2, 2)}), texts);
     }
 
-    // Enough distinct texts that the share-string tables of writer and reader grow many times.
+    // Enough distinct texts that the share-string tables of writer and reader grow many times,
+    // and a row of more cells than the reader takes in one go.
     void manyTexts()
     {
         DataGrid g;
-        g.reset(4, 3001);
+        g.reset(1500, 3001);
+        for (int c = 4; c < 1500; ++c)
+            g.setText(c, 1, QStringLiteral("列%1").arg(c % 700));
         for (int r = 1; r <= 3000; ++r) {
             g.setText(1, r, QStringLiteral("文字%1").arg(r));
             g.setText(2, r, QStringLiteral("文字%1").arg(r % 7 * 400));   // also texts met before
             g.setText(3, r, QString(r % 40, QLatin1Char('x')));             // lengths around the 8-byte steps
         }
         const QByteArray s = docfile::saveToBytes(g);
-        QCOMPARE(recordsOf(s, 0x200F).size(), 1 + 3000 + 1 + 39);   // no text twice
+        QCOMPARE(recordsOf(s, 0x200F).size(), 1 + 3000 + 1 + 39 + 700);   // no text twice
         DataGrid b;
         QCOMPARE(docfile::loadFromBytes(b, s), ReadStatus::Ok);
         for (int r = 1; r <= 3000; ++r)
             for (int c = 1; c <= 3; ++c)
                 QCOMPARE(b.text(c, r), g.text(c, r));
+        for (int c = 4; c < 1500; ++c)
+            QCOMPARE(b.text(c, 1), g.text(c, 1));
     }
 
     void editorItemOnWrongCell()
