@@ -100,6 +100,7 @@ private:
         return col >= 0 && row >= 0 && col < m_g.colCount() && row < m_g.rowCount();
     }
     void reject(quint16 id);
+    bool claimCell(int col, int row, quint16 id);
     void dimensions();
     void columns();
     void rows();
@@ -121,7 +122,30 @@ private:
     QHash<quint64, std::pair<quint32, quint16>> m_cellStyleCache;  // xf | style << 32 -> style, font (font 0 cells)
     quint64 m_lastStyleKey = ~quint64(0);  // neighbouring cells mostly share a style
     std::pair<quint32, quint16> m_lastStyle;
+    // Rows store their cells densely up to the last used column, so one small record far
+    // to the right costs a whole row of slots. Each record earns a few slots on top of a
+    // fixed allowance; a file that asks for more is damaged, not a reason to exhaust memory.
+    static constexpr size_t kSlotAllowance = size_t(4) << 20;
+    static constexpr size_t kSlotsPerRecord = 32;
+    size_t m_slotBudget = kSlotAllowance;
+    size_t m_slotsUsed = 0;
 };
+
+bool Applier::claimCell(int col, int row, quint16 id)
+{
+    m_slotBudget += kSlotsPerRecord;
+    std::vector<GridCell>& v = m_g.mutableRow(row).cells;
+    if (size_t(col) < v.capacity())
+        return true;
+    const size_t need = size_t(col) + 1 - v.capacity();
+    if (m_slotsUsed + need > m_slotBudget) {
+        reject(id);
+        return false;
+    }
+    m_slotsUsed += need;
+    v.reserve(size_t(col) + 1);
+    return true;
+}
 
 void Applier::reject(quint16 id)
 {
@@ -294,6 +318,8 @@ void Applier::cell(const Body& b)
     if (!inGrid(col, row))
         return;
     const int c = int(col), r = int(row);
+    if (!claimCell(c, r, b.id))
+        return;
     GridCell* cell = m_g.mutableCell(c, r);
     if (m_sh.version >= rec::kCellTypeVersion && type != 0)
         cell->cellType = CellType(quint8(type));
@@ -390,8 +416,10 @@ void Applier::cells()
         if (r < quint32(m_g.rowCount())) {
             std::vector<GridCell>& v = m_g.mutableRow(int(r)).cells;
             const size_t want = std::min<size_t>(size_t(last) + 1, size_t(m_g.colCount()));
-            if (v.capacity() < want)
+            if (v.capacity() < want && m_slotsUsed + (want - v.capacity()) <= m_slotBudget + run.size() * kSlotsPerRecord) {
+                m_slotsUsed += want - v.capacity();
                 v.reserve(want);
+            }
         }
         for (const Body& c : run)
             cell(c);
@@ -577,6 +605,8 @@ void Applier::editorItems()
                 s.options &= quint16(~coDisableEditBox);
             else
                 s.options |= coDisableEditBox;
+            if (!claimCell(c, r, b.id))
+                continue;
             const quint32 style = m_g.addStyle(s);
             x = m_g.mutableCellExtra(c, r);
             m_g.mutableCell(c, r)->style = style;

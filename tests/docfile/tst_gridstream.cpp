@@ -631,6 +631,31 @@ private Q_SLOTS:
             QCOMPARE(b.text(c, 1), g.text(c, 1));
     }
 
+    // One small record per row at the far right would make every row allocate a full
+    // row of cells: a crafted file of a few megabytes could demand hundreds of gigabytes.
+    void farColumnsAreBounded()
+    {
+        const int rows = 100000;
+        StreamBuilder sb;
+        sb.bof(0x0900, 5).rec(0x200F, sst(QString())).eof().bof(0x0900, 0x10);
+        sb.rec(0x0200, le32(0) + le32(rows - 1) + le32(0) + le32(16383));
+        sb.rec(0x0002, le32(1) + le32(1) + le32(0) + le16(0) + le32(7));
+        for (int r = 2; r < rows; ++r)
+            sb.rec(0x0002, le32(quint32(r)) + le32(16383) + le32(0) + le16(0) + le32(1));
+        sb.eof().terminator();
+
+        DataGrid g;
+        QString message;
+        QCOMPARE(docfile::loadFromBytes(g, sb.bytes, &message), ReadStatus::Damaged);
+        QCOMPARE(message, QStringLiteral("0x2 记录无效"));
+        QCOMPARE(g.text(1, 1), QStringLiteral("7"));
+        QCOMPARE(g.text(16383, 2), QStringLiteral("1"));   // the first far cells still fit
+        size_t slots = 0;
+        for (int r = 0; r < g.rowCount(); ++r)
+            slots += g.row(r).cells.capacity();
+        QVERIFY2(slots < (size_t(16) << 20), qPrintable(QString::number(slots)));
+    }
+
     void editorItemOnWrongCell()
     {
         DataGrid g;
