@@ -48,7 +48,11 @@ long double TSheetCalc::num(int col, int row, long double def) const
 
 void TSheetCalc::put(int col, int row, QStringView picture, long double value)
 {
-    m_grid.setText(col, row, formatFloat(picture, value));
+    // Results are written from inside the value-changed handler or F9, where a write
+    // raises no event; writing the same text again would only churn memory.
+    const QString text = formatFloat(picture, value);
+    if (m_grid.text(col, row) != text)
+        m_grid.setText(col, row, text);
 }
 
 void TSheetCalc::putAmount(int col, int row, QStringView picture, long double value)
