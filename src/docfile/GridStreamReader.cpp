@@ -142,8 +142,12 @@ bool Applier::claimCell(int col, int row, quint16 id)
         reject(id);
         return false;
     }
-    m_slotsUsed += need;
-    v.reserve(size_t(col) + 1);
+    // Records of one row usually come in column order: grow by half again, or a row of many
+    // attached texts would copy its cells once per record.
+    const size_t grown = std::min(v.capacity() + v.capacity() / 2, size_t(m_g.colCount()));
+    const size_t want = grown > size_t(col) && m_slotsUsed + (grown - v.capacity()) <= m_slotBudget ? grown : size_t(col) + 1;
+    m_slotsUsed += want - v.capacity();
+    v.reserve(want);
     return true;
 }
 
@@ -171,9 +175,10 @@ bool Applier::applyXf(quint32 index, GridStyle& s, GridFont* font) const
     s.background = x.u32(64);
     const quint16 format = x.u16(2);
     s.numberFormat = format > 48 ? m_gl.formats.value(format) : builtinFormat(format);
-    const Color color = x.u32(68);
-    s.fontColor = color;
     if (font) {
+        // The font colour belongs to the font: a row's style takes none.
+        const Color color = x.u32(68);
+        s.fontColor = color;
         font->color = color;
         const quint16 fi = x.u16(0);
         if (fi != 0 && fi < m_gl.fonts.size()) {
@@ -448,10 +453,11 @@ void Applier::merges()
 
 void Applier::texts()
 {
+    // Attached texts create their cell, so they draw on the same budget as cell records.
     auto cellTexts = [&](const std::vector<Body>& list, QString CellExtra::*field) {
         for (const Body& b : list) {
             const qint32 r = b.i32(0), c = b.i32(4);
-            if (inGrid(c, r))
+            if (inGrid(c, r) && claimCell(c, r, b.id))
                 m_g.mutableCellExtra(c, r)->*field = b.str16(8);
         }
     };
@@ -460,7 +466,7 @@ void Applier::texts()
     cellTexts(m_sh.postils, &CellExtra::postil);
     for (const Body& b : m_sh.imageIndexes) {
         const qint32 r = b.i32(0), c = b.i32(4), index = b.i32(8);
-        if (inGrid(c, r) && index >= 0 && size_t(index) < m_g.pictures().size())
+        if (inGrid(c, r) && index >= 0 && size_t(index) < m_g.pictures().size() && claimCell(c, r, b.id))
             m_g.mutableCellExtra(c, r)->pictureIndex = index;
     }
 
@@ -517,7 +523,10 @@ void Applier::printSetup()
         for (const Body& b : list) {
             PrintHeaderItem h;
             h.font = m_g.font();
-            applyXf(b.u16(0), h.style, &h.font);
+            // An item keeps only the alignment and the font of its stored style.
+            GridStyle s;
+            applyXf(b.u16(0), s, &h.font);
+            h.style.hAlign = s.hAlign;
             h.row = b.i32(2);
             h.col = b.i32(6);
             h.height = b.i32(10);
@@ -571,7 +580,7 @@ void Applier::editorItems()
             reject(b.id);
             return nullptr;
         }
-        return m_g.mutableCellExtra(c, r);
+        return claimCell(c, r, b.id) ? m_g.mutableCellExtra(c, r) : nullptr;
     };
     auto itemTexts = [&](const Body& b, quint32 at, qint64 count) {
         QStringList items;
@@ -605,8 +614,6 @@ void Applier::editorItems()
                 s.options &= quint16(~coDisableEditBox);
             else
                 s.options |= coDisableEditBox;
-            if (!claimCell(c, r, b.id))
-                continue;
             const quint32 style = m_g.addStyle(s);
             x = m_g.mutableCellExtra(c, r);
             m_g.mutableCell(c, r)->style = style;

@@ -656,6 +656,83 @@ private Q_SLOTS:
         QVERIFY2(slots < (size_t(16) << 20), qPrintable(QString::number(slots)));
     }
 
+    // Attached texts and editor items create their cell too: far to the right they draw on the
+    // same budget as cell records, or a file of a few kilobytes could demand gigabytes.
+    void farTextsAreBounded_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::newRow("CELLNOTE") << 0x2002;
+        QTest::newRow("CELLHINT") << 0x2003;
+        QTest::newRow("CELLNAME") << 0x2010;
+        QTest::newRow("CELLFIELDNAME") << 0x2027;
+        QTest::newRow("CELLIMAGEINDEX") << 0x2030;
+        QTest::newRow("COMBOBOXDATA") << 0x200B;
+    }
+    void farTextsAreBounded()
+    {
+        QFETCH(int, id);
+        const int rows = 600;   // a full row each: more than the fixed allowance holds
+        StreamBuilder sb;
+        QByteArray picture = le16(1) + le16(0) + QByteArray("BM", 2);
+        sb.bof(0x0900, 5).rec(0x2000, picture).rec(0x200F, sst(QString())).eof().bof(0x0900, 0x10);
+        sb.rec(0x0200, le32(0) + le32(rows - 1) + le32(0) + le32(16383));
+        sb.rec(0x007D, le32(16383) + le32(16383) + le32(1095) + le32(0) + le16(0) + le16(4));   // combo-box column
+        sb.rec(0x0002, le32(1) + le32(1) + le32(0) + le16(0) + le32(7));
+        for (int r = 0; r < rows; ++r) {
+            const QByteArray rc = le32(quint32(r)) + le32(16383);
+            if (id == 0x2030)
+                sb.rec(quint16(id), rc + le32(0));
+            else if (id == 0x200B)
+                sb.rec(quint16(id), rc + le32(1) + le16(0xFFFF) + le16(0) + le32(0) + le16(0) + le32(0) + QByteArray(8, '\0') + le32(0));
+            else
+                sb.rec(quint16(id), rc + str16(QStringLiteral("注")));
+        }
+        sb.eof().terminator();
+
+        DataGrid g;
+        QString message;
+        QCOMPARE(docfile::loadFromBytes(g, sb.bytes, &message), ReadStatus::Damaged);
+        QCOMPARE(message, QStringLiteral("0x%1 记录无效").arg(QString::number(id, 16).toUpper()));
+        QCOMPARE(g.text(1, 1), QStringLiteral("7"));
+        QVERIFY(g.cellExtra(16383, 0));   // the first far records still fit
+        size_t slots = 0;
+        for (int r = 0; r < g.rowCount(); ++r)
+            slots += g.row(r).cells.capacity();
+        QVERIFY2(slots < (size_t(6) << 20), qPrintable(QString::number(slots)));
+    }
+
+    // A style index applies to what its target holds: a row has no font, so no font colour;
+    // a page header item takes back only its alignment and its font.
+    void styleTargets()
+    {
+        QByteArray x(80, '\0');
+        x[54] = char(HAlign::Right);
+        qToLittleEndian<quint32>(0x0000FF00, x.data() + 64);    // background
+        qToLittleEndian<quint32>(0x000000FF, x.data() + 68);    // font colour
+        StreamBuilder sb;
+        sb.bof(0x0900, 5).rec(0x00E0, xf(0, clWindow)).rec(0x00E0, x).rec(0x200F, sst(QString())).eof()
+            .bof(0x0900, 0x10)
+            .rec(0x0200, le32(1) + le32(2) + le32(1) + le32(2))
+            .rec(0x0208, le32(1) + le32(0) + le32(3) + le16(285) + le16(1) + le16(0) + le16(0))
+            .rec(0x2007, le16(1) + le32(0) + le32(2) + le32(0) + QByteArray(1, '\0') + str16(QStringLiteral("页眉")))
+            .rec(0x0201, le32(2) + le32(1) + le32(1) + le16(0))
+            .eof().terminator();
+        DataGrid g;
+        QCOMPARE(docfile::loadFromBytes(g, sb.bytes), ReadStatus::Ok);
+        const GridStyle& rowStyle = g.style(g.row(1).style);
+        QCOMPARE(rowStyle.background, Color(0x0000FF00));
+        QCOMPARE(rowStyle.fontColor, clWindowText);
+        QCOMPARE(g.cellColor(1, 2), Color(0x0000FF00));
+        QCOMPARE(g.cellFontColor(1, 2), Color(0x000000FF));
+        const QList<PrintHeaderItem>& headers = g.printSetup().headers;
+        QCOMPARE(headers.size(), 1);
+        QCOMPARE(headers[0].col, 2);
+        QCOMPARE(headers[0].font.color, Color(0x000000FF));
+        GridStyle expected;
+        expected.hAlign = HAlign::Right;
+        QCOMPARE(headers[0].style, expected);
+    }
+
     void editorItemOnWrongCell()
     {
         DataGrid g;
