@@ -19,6 +19,38 @@ void balance(QString& text, QChar open, QChar close)
         text.append(QString(opens - closes, close));
 }
 
+inline char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
+// Replaces `word` (lower case ASCII) in any ASCII letter case. The keywords are ASCII and
+// so is the evaluator; Unicode case folding would also take letters such as the long s
+// for an s.
+void replaceAsciiWord(QString& text, QStringView word, QStringView by)
+{
+    const qsizetype n = word.size();
+    QString out;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i + n <= text.size();) {
+        qsizetype k = 0;
+        while (k < n && asciiLower(text[i + k].unicode()) == word[k])
+            ++k;
+        if (k < n) {
+            ++i;
+            continue;
+        }
+        out += QStringView(text).sliced(from, i - from);
+        out += by;
+        i += n;
+        from = i;
+    }
+    if (from == 0)
+        return;
+    out += QStringView(text).sliced(from);
+    text = std::move(out);
+}
+
 // Most formulas need none of the rewrites; one scan tells, and saves the copies.
 bool cellFormNeedsWork(const QString& text)
 {
@@ -72,7 +104,7 @@ QString normaliseForCell(QString text)
     text.replace(u'｝', u'}');
     balance(text, u'(', u')');
     balance(text, u'{', u'}');
-    text.replace(QStringLiteral("sum"), QStringLiteral("SUM"), Qt::CaseInsensitive);
+    replaceAsciiWord(text, u"sum", u"SUM");
     QString out;
     out.reserve(text.size() + 4);
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -87,32 +119,40 @@ QString stripForEvaluator(QString text)
 {
     if (!evaluatorFormNeedsWork(text))
         return text;
-    text.replace(QStringLiteral("pi"), QStringLiteral("3.141592653589"), Qt::CaseInsensitive);
+    replaceAsciiWord(text, u"pi", u"3.141592653589");
     text.remove(u' ');
     text.replace(QStringLiteral("%"), QStringLiteral("*0.01"));
     text.remove(u'\r');
     text.remove(u'\n');
     // Comments in square brackets. A ']' with no '[' before it never matches and stays,
-    // so the evaluator rejects the formula.
+    // so the evaluator rejects the formula. Built in one pass: removing comments one at a
+    // time moves the rest of the text each time, which stalls on a text of many comments.
+    qsizetype open = text.indexOf(u'[');
+    if (open < 0)
+        return text;
+    QString out;
+    out.reserve(text.size());
     qsizetype from = 0;
-    for (;;) {
-        const qsizetype open = text.indexOf(u'[', from);
-        if (open < 0)
-            break;
+    while (open >= 0) {
         const qsizetype close = text.indexOf(u']', open + 1);
         if (close < 0)
             break;
-        text.remove(open, close - open + 1);
-        from = open;
+        out += QStringView(text).sliced(from, open - from);
+        from = close + 1;
+        open = text.indexOf(u'[', from);
     }
-    return text;
+    out += QStringView(text).sliced(from);
+    return out;
 }
 
 bool expandSums(QString& text, const SumLookup& lookup)
 {
     if (!text.contains(QStringLiteral("SUM")) && !text.contains(u'{') && !text.contains(u'}'))
         return true;
-    QString work = text;
+    // The result is built as the terms are found: replacing each term in place would move
+    // the rest of the text once per term.
+    const QString& work = text;
+    QString result;
     qsizetype from = 0;
     for (;;) {
         const qsizetype at = work.indexOf(QStringLiteral("SUM"), from);
@@ -152,7 +192,7 @@ bool expandSums(QString& text, const SumLookup& lookup)
                 return false;
             const qint64 first = numberText.toLongLong();
             const qint64 to = last.toLongLong();
-            if (to - first > kMaxRangeTerms)
+            if (to - first >= kMaxRangeTerms)
                 return false;
             const QString prefix = name.left(firstDigit);
             expansion = name;
@@ -166,16 +206,18 @@ bool expandSums(QString& text, const SumLookup& lookup)
                 return false;
             expansion = lookup(arg, !isDigit(arg.back()));
         }
-        expansion.prepend(u'{');
-        expansion.append(u'}');
-        work.replace(at, close - at + 1, expansion);
         // Go on after the inserted text: a cell text that itself contains SUM must not
         // make the expansion loop forever; it simply stays and fails in the evaluator.
-        from = at + expansion.size();
+        result += QStringView(work).sliced(from, at - from);
+        result += u'{';
+        result += expansion;
+        result += u'}';
+        from = close + 1;
     }
-    work.replace(u'{', u'(');
-    work.replace(u'}', u')');
-    text = work;
+    result += QStringView(work).sliced(from);
+    result.replace(u'{', u'(');
+    result.replace(u'}', u')');
+    text = std::move(result);
     return true;
 }
 

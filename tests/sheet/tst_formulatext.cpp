@@ -2,6 +2,7 @@
 // gets, and the SUM terms over the variables of other rows.
 
 #include "SheetFixture.h"
+#include "formula/FormulaText.h"
 
 #include <QTest>
 
@@ -15,6 +16,9 @@ private Q_SLOTS:
     void illegalSums_data();
     void illegalSums();
     void sumTextInsideACellDoesNotLoop();
+    void rangeTermLimit_data();
+    void rangeTermLimit();
+    void manyTermsAndComments();
 };
 
 void TestFormulaText::normalise_data()
@@ -38,6 +42,9 @@ void TestFormulaText::normalise_data()
     QTest::newRow("line break") << "1+\r\n2" << "1+\r\n2" << "3";
     QTest::newRow("braces nest groups") << "{2*(1+1)}^2" << "{2*(1+1)}^2" << "16";
     QTest::newRow("keyword upper-cased") << "sum(a1)" << "SUM(a1)" << "0";
+    // Only ASCII letters are letter cases of the keywords; the evaluator is ASCII too.
+    QTest::newRow("long s is no s") << "ſum(a1)+.5" << "ſum(a1)+0.5" << "";
+    QTest::newRow("dotted capital I is no i") << "2*pİ" << "2*pİ" << "";
 }
 
 void TestFormulaText::normalise()
@@ -49,7 +56,7 @@ void TestFormulaText::normalise()
     s.type(scLengthFormula, 1, typed);
     QCOMPARE(s.at(scLengthFormula, 1), shown);
     QCOMPARE(s.at(scQuantity, 1), quantity);
-    QCOMPARE(s.at(scTotalWeight, 1), QStringLiteral("0"));
+    QCOMPARE(s.at(scTotalWeight, 1), quantity.isEmpty() ? TSheetCalc::kFormulaError : QStringLiteral("0"));
 }
 
 void TestFormulaText::sums_data()
@@ -121,6 +128,55 @@ void TestFormulaText::sumTextInsideACellDoesNotLoop()
     s.fill(scTotalWeight, 1, QStringLiteral("SUM(Z1)"));
     s.type(scLengthFormula, 3, QStringLiteral("SUM(Z1)"));
     QCOMPARE(s.at(scTotalWeight, 3), TSheetCalc::kFormulaError);
+}
+
+void TestFormulaText::rangeTermLimit_data()
+{
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<bool>("legal");
+    QTest::newRow("10000 names") << "SUM(X1:10000)" << true;
+    QTest::newRow("10000 names from 0") << "SUM(X0:9999)" << true;
+    QTest::newRow("10001 names") << "SUM(X1:10001)" << false;
+    QTest::newRow("10001 names from 0") << "SUM(X0:10000)" << false;
+}
+
+void TestFormulaText::rangeTermLimit()
+{
+    QFETCH(QString, term);
+    QFETCH(bool, legal);
+    QString text = term;
+    const bool ok = formulatext::expandSums(text, [](const QString&, bool) { return QStringLiteral("0"); });
+    QCOMPARE(ok, legal);
+    if (legal)
+        QVERIFY(text.startsWith(u"(X") && text.endsWith(u")") && text.count(u'+') == 9999);
+    else
+        QCOMPARE(text, term);
+}
+
+// Texts of many terms and comments, as a pasted cell might hold.
+void TestFormulaText::manyTermsAndComments()
+{
+    const int n = 200000;
+    QString comments;
+    for (int i = 0; i < n; ++i)
+        comments += QStringLiteral("1[c]+");
+    comments += QStringLiteral("]1[");
+    QString expected;
+    for (int i = 0; i < n; ++i)
+        expected += QStringLiteral("1+");
+    expected += QStringLiteral("]1[");
+    QCOMPARE(formulatext::stripForEvaluator(comments), expected);
+
+    QString sums;
+    QString sumsExpected;
+    for (int i = 0; i < n; ++i) {
+        sums += QStringLiteral("SUM(a)+{2}+");
+        sumsExpected += QStringLiteral("(0+7)+(2)+");
+    }
+    sums += u'1';
+    sumsExpected += u'1';
+    QVERIFY(formulatext::expandSums(sums, [](const QString&, bool) { return QStringLiteral("0+7"); }));
+    QCOMPARE(sums, sumsExpected);
 }
 
 QTEST_GUILESS_MAIN(TestFormulaText)
