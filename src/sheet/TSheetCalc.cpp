@@ -124,9 +124,10 @@ void TSheetCalc::ensureVariableIndex() const
 
 void TSheetCalc::BuildVariableTable()
 {
-    const quint64 before = m_varRev ^ (m_varStruct << 1);
+    // The index may have been brought up to date by a SUM term in between, so the names
+    // remember which state of the index they were taken from.
     ensureVariableIndex();
-    if (m_varNames.isEmpty() || (m_varRev ^ (m_varStruct << 1)) != before) {
+    if (m_varNames.isEmpty() || m_namesRev != m_varRev || m_namesStruct != m_varStruct) {
         // Every row's variable is in the table; the evaluator takes the first entry of a
         // name, so the topmost row defining it wins.
         QStringList names;
@@ -135,6 +136,8 @@ void TSheetCalc::BuildVariableTable()
         for (int r : m_varRows)
             names.append(m_grid.text(scVariable, r));
         m_varNames = std::move(names);
+        m_namesRev = m_varRev;
+        m_namesStruct = m_varStruct;
         ++m_varNamesGeneration;
     }
     m_varValues.assign(m_varRows.size() + 1, 0.0L);

@@ -77,6 +77,8 @@ private:
     QStringList m_varNames;
     std::vector<long double> m_varValues;
     quint64 m_varNamesGeneration = 0;
+    quint64 m_namesRev = ~quint64(0);    // index state the names were built from
+    quint64 m_namesStruct = ~quint64(0);
     quint64 m_calcNamesGeneration = ~quint64(0);
     bool m_refreshing = false;
 

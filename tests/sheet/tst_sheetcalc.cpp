@@ -40,6 +40,8 @@ private Q_SLOTS:
     void invalidFormulas();
     void growsAtSecondToLastRow();
     void variablesByName();
+    void variableTableFollowsRenames_data();
+    void variableTableFollowsRenames();
     void refreshSeesVariablesFromBefore();
     void refreshFillsCountValues();
     void refreshMemberTotalsFollowTheLastPartComputed();
@@ -296,6 +298,34 @@ void TestSheetCalc::variablesByName()
     QCOMPARE(s.at(scQuantity, 4), QStringLiteral("8.5"));
     s.type(scLengthFormula, 5, QStringLiteral("deep*2"));
     QCOMPARE(s.at(scTotalWeight, 5), TSheetCalc::kFormulaError);
+}
+
+void TestSheetCalc::variableTableFollowsRenames_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("quantity");
+    // The SUM term looks at the variable column before the table is built for the name.
+    QTest::newRow("sum term before the name") << "SUM(B)+B" << "10";
+    QTest::newRow("name alone") << "B*3" << "15";
+}
+
+// Row 1's variable is renamed between edits, with and without changes of the sheet's
+// structure in between; every evaluation must see the name as it now stands.
+void TestSheetCalc::variableTableFollowsRenames()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, quantity);
+    SheetFixture s;
+    s.fill(scTotalWeight, 1, QStringLiteral("5"));
+    for (int round = 0; round < 24; ++round) {
+        const QString name = round % 2 ? QStringLiteral("B") : QStringLiteral("A");
+        for (int k = 0; k <= round % 3; ++k)
+            s.fill(scVariable, 1, name);
+        for (int k = 0; k < (round / 3) % 3; ++k)
+            s.g.setColWidth(scRemark, 80 + k);
+        s.type(scLengthFormula, 3, round % 2 ? formula : QStringLiteral("A*3"));
+        QCOMPARE(s.at(scQuantity, 3), round % 2 ? quantity : QStringLiteral("15"));
+    }
 }
 
 void TestSheetCalc::refreshSeesVariablesFromBefore()
