@@ -456,8 +456,9 @@ void TCalcClass::parse()
     m_stackNeeded = 0;
 
     // Unbalanced parentheses leave the depth off zero without a grammar error; they are a
-    // failed parse like any other, so failed() and errorText() say so.
-    if (parseExpression() && m_depth != 0)
+    // failed parse like any other, so failed() says so (and errorText(), unless a malformed
+    // number has already named the fault).
+    if (parseExpression() && m_depth != 0 && !m_failed)
         fail(formulaErrorText());
     if (m_failed)
         m_program.clear();
@@ -467,12 +468,10 @@ void TCalcClass::parse()
 
 bool TCalcClass::fail(const QString& text)
 {
-    // The first fault of a parse names it: a malformed number is reported as such even though
-    // the parse stops on the token it left behind.
-    if (!m_failed) {
-        m_failed = true;
-        m_errorText = text;
-    }
+    // The most recent fault names it: reading goes on after a malformed number, and a
+    // grammar fault after it is what the text reports.
+    m_failed = true;
+    m_errorText = text;
     return false;
 }
 
@@ -533,7 +532,8 @@ void TCalcClass::nextToken()
     case u'-':
         // A negative literal only where no operand can precede it.
         if (p + 1 < m_end && isDigit(p[1]) && (m_curKind == TkEnd || m_curKind == TkOpen)) {
-            kind = readNumber(p + 1) ? TkNumber : TkInvalid;
+            readNumber(p + 1);
+            kind = TkNumber;
             m_tokenValue = -m_tokenValue;
         } else {
             kind = TkMinus;
@@ -542,7 +542,8 @@ void TCalcClass::nextToken()
         break;
     default:
         if (isDigit(c)) {
-            kind = readNumber(p) ? TkNumber : TkInvalid;
+            readNumber(p);
+            kind = TkNumber;
         } else if (isIdentStart(c)) {
             readIdentifier();
             kind = m_token;
@@ -579,9 +580,13 @@ bool TCalcClass::readNumber(const char16_t* digits)
             fast = false;
         }
     };
+    // A malformed number still ends as a number token and the parse goes on after the
+    // characters taken; the formula ends invalid all the same.
     auto malformed = [&](const char16_t* at) {
         m_cursor = at;
-        return fail(numberErrorText());
+        m_tokenValue = 0;
+        fail(numberErrorText());
+        return false;
     };
 
     const char16_t* p = digits;

@@ -215,13 +215,18 @@ void TestCalcClass::invalid_data()
     QTest::newRow("Chinese name") << "长度*2" << FormulaError;
 
     QTest::newRow("1.") << "1." << NumberError;
-    QTest::newRow("1.e5") << "1.e5" << NumberError;
     QTest::newRow("2e") << "2e" << NumberError;
     QTest::newRow("1e+") << "1e+" << NumberError;
-    QTest::newRow("1e-x") << "1e-x" << NumberError;
-    QTest::newRow("2exp(1)") << "2exp(1)" << NumberError;
     QTest::newRow("(-1.)") << "(-1.)" << NumberError;
     QTest::newRow("3*2E") << "3*2E" << NumberError;
+    // Reading goes on after a malformed number; the most recent fault names the error.
+    QTest::newRow("1.+2") << "1.+2" << NumberError;
+    QTest::newRow("(1.") << "(1." << NumberError;
+    QTest::newRow("1.e5") << "1.e5" << FormulaError;
+    QTest::newRow("1e-x") << "1e-x" << FormulaError;
+    QTest::newRow("2exp(1)") << "2exp(1)" << FormulaError;
+    QTest::newRow("1.+") << "1.+" << FormulaError;
+    QTest::newRow("1.*2e") << "1.*2e" << NumberError;
 }
 
 void TestCalcClass::invalid()
