@@ -34,28 +34,6 @@ struct Globals {
     QStringList names;
 };
 
-// Frames the record at `pos` and moves `pos` past what of its body is there.
-enum class Frame { Ok, NoHeader, NoLength };
-Frame nextRecord(const uchar* data, qint64 size, qint64& pos, Body& b)
-{
-    if (size - pos < 4)
-        return Frame::NoHeader;
-    b.offset = pos;
-    b.id = quint16(data[pos] | data[pos + 1] << 8);
-    quint32 len = quint16(data[pos + 2] | data[pos + 3] << 8);
-    pos += 4;
-    if (len == 0xFFFF) {
-        if (size - pos < 4)
-            return Frame::NoLength;
-        len = qFromLittleEndian<quint32>(data + pos);
-        pos += 4;
-    }
-    b.p = data + pos;
-    b.size = len;
-    b.avail = quint32(std::min<qint64>(len, size - pos));
-    pos += b.avail;
-    return Frame::Ok;
-}
 
 struct Sheet {
     quint16 version = 0;

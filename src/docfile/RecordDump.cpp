@@ -125,29 +125,13 @@ QStringList dumpRecords(const QByteArray& bytes, QString* damage)
     qint64 pos = 0;
     quint16 version = rec::kVersion;
     for (;;) {
-        if (size - pos < 4) {
+        Body b;
+        const Frame frame = nextRecord(data, size, pos, b);
+        if (frame != Frame::Ok) {
             if (damage)
-                *damage = readFailedMessage();
+                *damage = frame == Frame::NoHeader ? readFailedMessage() : streamReadErrorMessage();
             break;
         }
-        Body b;
-        b.offset = pos;
-        b.id = quint16(data[pos] | data[pos + 1] << 8);
-        quint32 len = quint16(data[pos + 2] | data[pos + 3] << 8);
-        pos += 4;
-        if (len == 0xFFFF) {
-            if (size - pos < 4) {
-                if (damage)
-                    *damage = streamReadErrorMessage();
-                break;
-            }
-            len = qFromLittleEndian<quint32>(data + pos);
-            pos += 4;
-        }
-        b.p = data + pos;
-        b.size = len;
-        b.avail = quint32(std::min<qint64>(len, size - pos));
-        pos += b.avail;
         if (b.id == rec::BOF)
             version = b.u16(0);
         const char* name = rec::name(b.id);

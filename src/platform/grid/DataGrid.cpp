@@ -275,13 +275,7 @@ void DataGrid::setText(int col, int row, const QString& text)
         c->text = text;
         if (c->type != CellValueType::Text) {
             c->type = CellValueType::Text;
-            auto& extras = m_rows[size_t(row)].extras;
-            auto it = extras.find(col);
-            if (it != extras.end()) {
-                it->number = 0;
-                it->formula.clear();
-                it->resultType = FormulaResultType::None;
-            }
+            forgetValueDetails(col, row);
         }
     }
     ++m_colRev[size_t(col)];
@@ -478,6 +472,18 @@ void DataGrid::setCellValue(int col, int row, const CellValue& value)
     }
 }
 
+// A cell that becomes plain text drops the number and formula it held besides its text.
+void DataGrid::forgetValueDetails(int col, int row)
+{
+    auto& extras = m_rows[size_t(row)].extras;
+    auto it = extras.find(col);
+    if (it != extras.end()) {
+        it->number = 0;
+        it->formula.clear();
+        it->resultType = FormulaResultType::None;
+    }
+}
+
 void DataGrid::clearValue(int col, int row)
 {
     GridCell* c = cell(col, row) ? touch(col, row) : nullptr;
@@ -486,13 +492,7 @@ void DataGrid::clearValue(int col, int row)
     recordCell(col, row);
     c->text.clear();
     c->type = CellValueType::Text;
-    auto& extras = m_rows[size_t(row)].extras;
-    auto it = extras.find(col);
-    if (it != extras.end()) {
-        it->number = 0;
-        it->formula.clear();
-        it->resultType = FormulaResultType::None;
-    }
+    forgetValueDetails(col, row);
     ++m_colRev[size_t(col)];
     notifyCell(col, row);
 }

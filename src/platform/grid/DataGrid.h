@@ -280,6 +280,7 @@ Q_SIGNALS:
     void selectionChanged();
 
 private:
+    void forgetValueDetails(int col, int row);
     GridCell* touch(int col, int row);
     void recordCell(int col, int row);
     void notifyCell(int col, int row);
