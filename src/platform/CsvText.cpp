@@ -5,14 +5,14 @@ namespace csv {
 std::vector<QStringList> parse(const QByteArray& utf8)
 {
     std::vector<QStringList> rows;
-    parse(utf8, [&rows](const QStringList& fields) { rows.push_back(fields); });
+    parse(utf8, [&rows](std::span<const QString> fields) { rows.emplace_back(fields.begin(), fields.end()); });
     return rows;
 }
 
-void parse(const QByteArray& utf8, const std::function<void(const QStringList& fields)>& record)
+void parse(const QByteArray& utf8, const std::function<void(std::span<const QString> fields)>& record)
 {
     const QString text = QString::fromUtf8(utf8.startsWith("\xEF\xBB\xBF") ? QByteArrayView(utf8).sliced(3) : QByteArrayView(utf8));
-    QStringList fields;
+    std::vector<QString> fields;
     fields.reserve(32);
     // Plain fields are taken as slices of the text; only fields with quotes are built up.
     QString field;
@@ -23,7 +23,7 @@ void parse(const QByteArray& utf8, const std::function<void(const QStringList& f
     const qsizetype n = text.size();
     const QChar* d = text.constData();
     auto endField = [&](qsizetype end) {
-        fields.append(built ? field : text.sliced(start, end - start));
+        fields.push_back(built ? field : text.sliced(start, end - start));
         field.clear();
         built = false;
     };
@@ -67,7 +67,7 @@ void parse(const QByteArray& utf8, const std::function<void(const QStringList& f
             lineHasContent = true;
         }
     }
-    if (lineHasContent || built || !fields.isEmpty()) {
+    if (lineHasContent || built || !fields.empty()) {
         endField(n);
         record(fields);
     }
@@ -122,21 +122,25 @@ bool needsQuotes(QStringView f)
 
 } // namespace
 
+void appendField(QByteArray& out, QStringView f)
+{
+    if (needsQuotes(f)) {
+        QString q = f.toString();
+        q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+        out += '"';
+        appendUtf8(out, q);
+        out += '"';
+    } else {
+        appendUtf8(out, f);
+    }
+}
+
 void appendRecord(QByteArray& out, const QStringList& fields)
 {
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i)
             out += ',';
-        const QString& f = fields[i];
-        if (needsQuotes(f)) {
-            QString q = f;
-            q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-            out += '"';
-            appendUtf8(out, q);
-            out += '"';
-        } else {
-            appendUtf8(out, f);
-        }
+        appendField(out, fields[i]);
     }
     out += "\r\n";
 }

@@ -32,12 +32,12 @@ void sheetFromCsv(const QByteArray& bytes, grid::DataGrid& g)
     g.setRowCount(1);
     applySheetLayout(g);
     int row = 0;
-    csv::parse(bytes, [&](const QStringList& fields) {
+    csv::parse(bytes, [&](std::span<const QString> fields) {
         if (row >= g.rowCount())
             g.setRowCount(std::max(row + 1, g.rowCount() * 2));
         // Every cell comes from the file; a missing field is an empty cell, also in the title row.
         for (int c = 0; c < kSheetColCount; ++c) {
-            const QString text = c < fields.size() ? fields[c] : QString();
+            const QString text = size_t(c) < fields.size() ? fields[size_t(c)] : QString();
             if (!text.isEmpty() || row == 0)
                 g.setText(c, row, text);
         }
@@ -53,12 +53,13 @@ QByteArray sheetToCsv(const grid::DataGrid& g, bool withBom)
     bytes.reserve(qsizetype(g.rowCount()) * 96);
     if (withBom)
         bytes += "\xEF\xBB\xBF";
-    QStringList fields;
     for (int r = 0; r < g.rowCount(); ++r) {
-        fields.clear();
-        for (int c = 0; c < kSheetColCount; ++c)
-            fields.append(g.text(c, r));
-        csv::appendRecord(bytes, fields);
+        for (int c = 0; c < kSheetColCount; ++c) {
+            if (c)
+                bytes += ',';
+            csv::appendField(bytes, g.text(c, r));
+        }
+        bytes += "\r\n";
     }
     return bytes;
 }
