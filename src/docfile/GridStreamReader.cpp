@@ -1,9 +1,9 @@
 #include "docfile/GridStreamInternal.h"
 
-#include "docfile/ByteIo.h"
+#include "platform/ByteIo.h"
 #include "docfile/GridStream.h"
 #include "docfile/RecordIds.h"
-#include "docfile/StringTable.h"
+#include "platform/StringTable.h"
 
 #include <QHash>
 #include <QMap>
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <optional>
 
+using namespace byteio;
 using namespace grid;
 
 namespace docfile {

@@ -1,14 +1,15 @@
 #include "docfile/GridStreamInternal.h"
 
-#include "docfile/ByteIo.h"
+#include "platform/ByteIo.h"
 #include "docfile/RecordIds.h"
-#include "docfile/StringTable.h"
+#include "platform/StringTable.h"
 
 #include <QHash>
 #include <QMap>
 
 #include <algorithm>
 
+using namespace byteio;
 using namespace grid;
 
 namespace docfile {

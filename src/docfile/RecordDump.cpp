@@ -1,9 +1,11 @@
 #include "docfile/RecordDump.h"
 
-#include "docfile/ByteIo.h"
+#include "platform/ByteIo.h"
 #include "docfile/GridStream.h"
 #include "docfile/GridStreamInternal.h"
 #include "docfile/RecordIds.h"
+
+using namespace byteio;
 
 namespace docfile {
 

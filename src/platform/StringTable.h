@@ -9,7 +9,7 @@
 // The share-string table of the writer and the reader: texts by content, each stored once.
 // A sheet has millions of cell texts and mostly short ones; QHash<QString> spends most of a
 // save hashing them, so the table hashes the UTF-16 bytes with a cheap seeded mix instead.
-namespace docfile {
+namespace byteio {
 
 class StringTable {
 public:
@@ -126,4 +126,4 @@ private:
     size_t m_mask = 0;
 };
 
-} // namespace docfile
+} // namespace byteio

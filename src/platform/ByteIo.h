@@ -9,8 +9,8 @@
 #include <cstring>
 #include <limits>
 
-// Little-endian reading and writing of record bodies.
-namespace docfile {
+// Little-endian reading and writing of record bodies, shared by the binary file formats.
+namespace byteio {
 
 static_assert(std::numeric_limits<long double>::digits == 64, "float80 values are the x87 extended format");
 
@@ -170,4 +170,4 @@ inline Frame nextRecord(const uchar* data, qint64 size, qint64& pos, Body& b)
     return Frame::Ok;
 }
 
-} // namespace docfile
+} // namespace byteio
