@@ -1,0 +1,2 @@
+#include "shell/widgets/TFrmMain.h"
+#include <QApplication>

@@ -1,0 +1,2 @@
+#include "shell/DocumentIO.h"
+#include <QApplication>

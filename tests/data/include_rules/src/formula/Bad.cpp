@@ -1,0 +1,5 @@
+#include "formula/Own.h"
+#include "sheet/SheetLayout.h"
+#include <QString>
+#include <QColor>
+#include <vector>

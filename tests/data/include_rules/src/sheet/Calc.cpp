@@ -1,0 +1,6 @@
+#include "Near.h"
+#include "formula/FormulaText.h"
+#include "shell/AppOptions.h"
+#include "platform/widgets/GridView.h"
+  #  include <QtWidgets/QWidget>
+#include <QtCore/QObject>

@@ -1,0 +1,3 @@
+#include "platform/widgets/GridView.h"
+#include "shell/widgets/TFrmMain.h"
+#include <QWidget>

@@ -1,0 +1,2 @@
+#include "sheet/SheetLayout.h"
+#include "summary/Totals.h"
