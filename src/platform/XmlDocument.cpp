@@ -1,0 +1,279 @@
+#include "platform/XmlDocument.h"
+
+#include "platform/TextCodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstring>
+
+namespace xml {
+
+namespace {
+
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_declaration
+    | pugi::parse_pi | pugi::parse_doctype;
+// The declaration is written only when the document has one: a file read without it stays so.
+constexpr unsigned kFormatOptions = pugi::format_indent | pugi::format_no_declaration;
+const QByteArray kBom("\xEF\xBB\xBF", 3);
+
+char lowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+// The declaration's encoding name, from the first bytes of a file that has no byte-order mark.
+QByteArray declaredEncoding(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("<?xml"))
+        return {};
+    const qsizetype end = bytes.indexOf("?>");
+    if (end < 0)
+        return {};
+    const QByteArray decl = bytes.left(end);
+    const qsizetype at = decl.indexOf("encoding");
+    if (at < 0)
+        return {};
+    qsizetype i = at + 8;
+    while (i < decl.size() && (decl[i] == ' ' || decl[i] == '\t' || decl[i] == '\r' || decl[i] == '\n' || decl[i] == '='))
+        ++i;
+    if (i >= decl.size() || (decl[i] != '"' && decl[i] != '\''))
+        return {};
+    const char quote = decl[i];
+    const qsizetype close = decl.indexOf(quote, i + 1);
+    if (close < 0)
+        return {};
+    return decl.mid(i + 1, close - i - 1).trimmed().toLower();
+}
+
+QString statusText(pugi::xml_parse_status s)
+{
+    switch (s) {
+    case pugi::status_out_of_memory: return QStringLiteral("内存不足");
+    case pugi::status_unrecognized_tag: return QStringLiteral("无法识别的标记");
+    case pugi::status_bad_pi: return QStringLiteral("处理指令或声明有误");
+    case pugi::status_bad_comment: return QStringLiteral("注释有误");
+    case pugi::status_bad_cdata: return QStringLiteral("CDATA 段有误");
+    case pugi::status_bad_doctype: return QStringLiteral("文档类型声明有误");
+    case pugi::status_bad_pcdata: return QStringLiteral("文本内容有误");
+    case pugi::status_bad_start_element: return QStringLiteral("开始标记有误");
+    case pugi::status_bad_attribute: return QStringLiteral("属性有误");
+    case pugi::status_bad_end_element: return QStringLiteral("结束标记有误");
+    case pugi::status_end_element_mismatch: return QStringLiteral("开始标记与结束标记不匹配");
+    case pugi::status_append_invalid_root: return QStringLiteral("根元素有误");
+    case pugi::status_no_document_element: return QStringLiteral("没有根元素");
+    default: return QStringLiteral("格式错误");
+    }
+}
+
+// Collects pugixml's output with CR LF line ends: the library files are edited with
+// Windows tools that expect them.
+class CrLfWriter : public pugi::xml_writer {
+public:
+    explicit CrLfWriter(QByteArray& out) : m_out(out) {}
+    void write(const void* data, size_t size) override
+    {
+        const char* p = static_cast<const char*>(data);
+        const char* end = p + size;
+        while (p < end) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            if (!nl) {
+                m_out.append(p, end - p);
+                break;
+            }
+            m_out.append(p, nl - p);
+            m_out.append("\r\n", 2);
+            p = nl + 1;
+        }
+    }
+
+private:
+    QByteArray& m_out;
+};
+
+} // namespace
+
+XmlDocument::XmlDocument()
+{
+    reset();
+}
+
+XmlDocument::XmlDocument(const XmlDocument& other)
+    : m_encoding(other.m_encoding), m_error(other.m_error), m_errorLine(other.m_errorLine), m_errorColumn(other.m_errorColumn)
+{
+    m_doc.reset(other.m_doc);
+}
+
+XmlDocument& XmlDocument::operator=(const XmlDocument& other)
+{
+    if (this != &other) {
+        m_doc.reset(other.m_doc);
+        m_encoding = other.m_encoding;
+        m_error = other.m_error;
+        m_errorLine = other.m_errorLine;
+        m_errorColumn = other.m_errorColumn;
+    }
+    return *this;
+}
+
+void XmlDocument::reset(const char* declaredEncodingName, const char* rootName)
+{
+    m_doc.reset();
+    pugi::xml_node decl = m_doc.append_child(pugi::node_declaration);
+    decl.append_attribute("version") = "1.0";
+    decl.append_attribute("encoding") = declaredEncodingName;
+    m_doc.append_child(rootName);
+    m_encoding = XmlEncoding::Utf8Bom;
+    m_error.clear();
+    m_errorLine = m_errorColumn = 0;
+}
+
+void XmlDocument::setDeclaredEncoding(const char* name)
+{
+    pugi::xml_node decl = m_doc.first_child();
+    if (decl.type() != pugi::node_declaration) {
+        decl = m_doc.prepend_child(pugi::node_declaration);
+        decl.append_attribute("version") = "1.0";
+    }
+    pugi::xml_attribute a = decl.attribute("encoding");
+    if (!a)
+        a = decl.append_attribute("encoding");
+    a = name;
+}
+
+bool XmlDocument::load(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_doc.reset();
+        m_error = QStringLiteral("无法打开文件“%1”：%2").arg(QDir::toNativeSeparators(path), f.errorString());
+        m_errorLine = m_errorColumn = 0;
+        return false;
+    }
+    return loadBytes(f.readAll(), path);
+}
+
+bool XmlDocument::loadBytes(const QByteArray& bytes, const QString& fileName)
+{
+    m_error.clear();
+    m_errorLine = m_errorColumn = 0;
+    QByteArray utf8;
+    if (bytes.startsWith(kBom)) {
+        m_encoding = XmlEncoding::Utf8Bom;
+        utf8 = bytes.mid(3);
+    } else {
+        const QByteArray enc = declaredEncoding(bytes);
+        if (enc == "utf-8" || enc == "utf8") {
+            m_encoding = XmlEncoding::Utf8;
+            utf8 = bytes;
+        } else {
+            m_encoding = XmlEncoding::Gbk;
+            utf8 = textcodec::fromGbk(bytes).toUtf8();
+        }
+    }
+    const pugi::xml_parse_result r = m_doc.load_buffer(utf8.constData(), size_t(utf8.size()), kParseOptions, pugi::encoding_utf8);
+    if (r)
+        return true;
+
+    m_doc.reset();
+    const qsizetype offset = qBound<qsizetype>(0, qsizetype(r.offset), utf8.size());
+    int line = 1;
+    int column = 1;
+    for (qsizetype i = 0; i < offset; ++i) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else if ((c & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    m_errorLine = line;
+    m_errorColumn = column;
+    m_error = QStringLiteral("文件“%1”不是正确的XML文件：第 %2 行，第 %3 列，%4。")
+                  .arg(QDir::toNativeSeparators(fileName))
+                  .arg(line)
+                  .arg(column)
+                  .arg(statusText(r.status));
+    return false;
+}
+
+QByteArray XmlDocument::toBytes() const
+{
+    QByteArray out;
+    out.reserve(64 * 1024);
+    if (m_encoding == XmlEncoding::Utf8Bom)
+        out.append(kBom);
+    CrLfWriter w(out);
+    m_doc.save(w, "  ", kFormatOptions, pugi::encoding_utf8);
+    if (m_encoding == XmlEncoding::Gbk)
+        return textcodec::toGbk(QString::fromUtf8(out));
+    return out;
+}
+
+bool XmlDocument::save(const QString& path, QString* error) const
+{
+    const QByteArray bytes = toBytes();
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        if (error)
+            *error = QStringLiteral("无法保存文件“%1”：%2").arg(QDir::toNativeSeparators(path), f.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool sameName(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (lowerAscii(*a) != lowerAscii(*b))
+            return false;
+    return *a == *b;
+}
+
+pugi::xml_node firstChild(pugi::xml_node parent, const char* name)
+{
+    for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling())
+        if (n.type() == pugi::node_element && sameName(n.name(), name))
+            return n;
+    return {};
+}
+
+std::vector<pugi::xml_node> children(pugi::xml_node parent, const char* name)
+{
+    std::vector<pugi::xml_node> out;
+    for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling())
+        if (n.type() == pugi::node_element && sameName(n.name(), name))
+            out.push_back(n);
+    return out;
+}
+
+pugi::xml_attribute attribute(pugi::xml_node node, const char* name)
+{
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+        if (sameName(a.name(), name))
+            return a;
+    return {};
+}
+
+QString attributeText(pugi::xml_node node, const char* name)
+{
+    return QString::fromUtf8(attribute(node, name).value());
+}
+
+void setAttributeText(pugi::xml_node node, const char* name, const QString& value)
+{
+    pugi::xml_attribute a = attribute(node, name);
+    if (!a)
+        a = node.append_attribute(name);
+    a.set_value(value.toUtf8().constData());
+}
+
+void appendAttribute(pugi::xml_node node, const char* name, const QString& value)
+{
+    node.append_attribute(name).set_value(value.toUtf8().constData());
+}
+
+} // namespace xml
