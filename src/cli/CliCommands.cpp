@@ -1,8 +1,10 @@
 #include "cli/CliCommands.h"
 
-#include "sheet/SheetFiles.h"
 #include "formula/TCalcClass.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileFormat.h"
 #include "platform/NumberText.h"
+#include "sheet/SheetFiles.h"
 #include "sheet/SheetLayout.h"
 #include "sheet/TSheetCalc.h"
 #include "shell/AppOptions.h"
@@ -11,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstdio>
@@ -40,11 +41,41 @@ QString usage()
     return QStringLiteral(
         "usage:\n"
         "  varnek-cli eval [--var NAME=VALUE]... [--] FORMULA\n"
-        "  varnek-cli sheet IN [--edit ROW,COL=TEXT]... [--refresh] [--json] [-o OUT]\n");
+        "  varnek-cli sheet IN [--edit ROW,COL=TEXT]... [--refresh] [--json] [-o OUT]\n"
+        "  varnek-cli dump FILE\n"
+        "  varnek-cli --help\n"
+        "\n"
+        "eval     evaluates one formula and prints the result\n"
+        "sheet    reads a sheet (.VKD, .VKO, .csv), applies the edits, recalculates with\n"
+        "         --refresh, and writes CSV (or JSON with --json) to standard output or to OUT;\n"
+        "         OUT's extension picks the format\n"
+        "dump     lists the records of a document, for diagnosing files\n"
+        "\n"
+        "exit codes: 0 done, 1 formula error, 2 usage or file error, 3 damaged input\n");
+}
+
+bool wantsHelp(const QStringList& args, bool shortFlag)
+{
+    for (const QString& a : args) {
+        if (a == QLatin1String("--"))
+            return false;
+        if (a == QLatin1String("--help") || (shortFlag && a == QLatin1String("-h")))
+            return true;
+    }
+    return false;
+}
+
+int printUsage()
+{
+    std::fputs(usage().toUtf8().constData(), stdout);
+    return kExitOk;
 }
 
 int runEval(const QStringList& args)
 {
+    // Not -h: that is a formula negating the variable h.
+    if (wantsHelp(args, false))
+        return printUsage();
     QStringList names;
     std::vector<long double> values;
     QString formula;
@@ -150,6 +181,8 @@ bool parseEdit(const QString& spec, Edit& e)
 
 int runSheet(const QStringList& args)
 {
+    if (wantsHelp(args))
+        return printUsage();
     QString in;
     QString out;
     bool refresh = false;
@@ -186,6 +219,10 @@ int runSheet(const QStringList& args)
     }
     if (in.isEmpty())
         return usageError(QStringLiteral("sheet needs an input file"));
+    // Decided before any work: a name no format writes is a mistake, not a request for CSV.
+    sheetfiles::registerBuiltinFormats();
+    if (!out.isEmpty() && !json && !fileformats::formatForFile(out, SheetFileFormat::Write))
+        return usageError(fileformats::unknownTypeMessage(out, SheetFileFormat::Write));
 
     grid::DataGrid g;
     QString error;
@@ -211,9 +248,9 @@ int runSheet(const QStringList& args)
         if (out.isEmpty()) {
             std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
         } else {
-            QSaveFile f(out);
-            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-                return usageError(QStringLiteral("cannot write '%1': %2").arg(out, f.errorString()));
+            QString why;
+            if (!AtomicFile::writeFile(out, bytes, &why))
+                return usageError(fileformats::cannotSaveMessage(out, why));
         }
     } else if (out.isEmpty()) {
         const QByteArray bytes = sheetToCsv(g, false);

@@ -11,6 +11,9 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitDamaged = 3;
 
 QString usage();
+// --help (or -h) before a "--": the command prints the usage and exits with 0.
+bool wantsHelp(const QStringList& args, bool shortFlag = true);
+int printUsage();
 int runEval(const QStringList& args);
 int runSheet(const QStringList& args);
 int runDump(const QStringList& args);

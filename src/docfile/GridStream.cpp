@@ -2,10 +2,10 @@
 
 #include "docfile/GridStreamInternal.h"
 #include "docfile/RecordIds.h"
+#include "platform/AtomicFile.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 
 using namespace grid;
 
@@ -122,17 +122,13 @@ bool SaveToStream(const DataGrid& g, QIODevice& out, QString* error)
 
 bool SaveToFile(const DataGrid& g, const QString& path, QString* error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    AtomicFile f(path);
+    if (!f.open()) {
         if (error)
             *error = f.errorString();
         return false;
     }
-    if (!SaveToStream(g, f, error)) {
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
+    if (!SaveToStream(g, f.device(), nullptr) || !f.commit()) {
         if (error)
             *error = f.errorString();
         return false;

@@ -2,16 +2,8 @@
 
 namespace csv {
 
-std::vector<QStringList> parse(const QByteArray& utf8)
+void parse(QStringView text, QChar separator, const RecordFn& record)
 {
-    std::vector<QStringList> rows;
-    parse(utf8, [&rows](std::span<const QString> fields) { rows.emplace_back(fields.begin(), fields.end()); });
-    return rows;
-}
-
-void parse(const QByteArray& utf8, const std::function<void(std::span<const QString> fields)>& record)
-{
-    const QString text = QString::fromUtf8(utf8.startsWith("\xEF\xBB\xBF") ? QByteArrayView(utf8).sliced(3) : QByteArrayView(utf8));
     std::vector<QString> fields;
     fields.reserve(32);
     // Plain fields are taken as slices of the text; only fields with quotes are built up.
@@ -23,7 +15,7 @@ void parse(const QByteArray& utf8, const std::function<void(std::span<const QStr
     const qsizetype n = text.size();
     const QChar* d = text.constData();
     auto endField = [&](qsizetype end) {
-        fields.push_back(built ? field : text.sliced(start, end - start));
+        fields.push_back(built ? field : text.sliced(start, end - start).toString());
         field.clear();
         built = false;
     };
@@ -42,14 +34,11 @@ void parse(const QByteArray& utf8, const std::function<void(std::span<const QStr
             }
             continue;
         }
-        if (c == u'"') {
-            if (!built) {
-                field = text.sliced(start, i - start);
-                built = true;
-            }
+        if (c == u'"' && i == start) {
+            built = true;
             inQuotes = true;
             lineHasContent = true;
-        } else if (c == u',') {
+        } else if (c == separator) {
             endField(i);
             start = i + 1;
             lineHasContent = true;
@@ -71,6 +60,26 @@ void parse(const QByteArray& utf8, const std::function<void(std::span<const QStr
         endField(n);
         record(fields);
     }
+}
+
+std::vector<QStringList> parse(QStringView text, QChar separator)
+{
+    std::vector<QStringList> rows;
+    parse(text, separator, [&rows](std::span<const QString> fields) { rows.emplace_back(fields.begin(), fields.end()); });
+    return rows;
+}
+
+void parse(const QByteArray& utf8, const RecordFn& record)
+{
+    const QString text = QString::fromUtf8(utf8.startsWith("\xEF\xBB\xBF") ? QByteArrayView(utf8).sliced(3) : QByteArrayView(utf8));
+    parse(text, u',', record);
+}
+
+std::vector<QStringList> parse(const QByteArray& utf8)
+{
+    std::vector<QStringList> rows;
+    parse(utf8, [&rows](std::span<const QString> fields) { rows.emplace_back(fields.begin(), fields.end()); });
+    return rows;
 }
 
 namespace {
@@ -112,19 +121,34 @@ void appendUtf8(QByteArray& out, QStringView s)
     out.resize(p - out.data());
 }
 
-bool needsQuotes(QStringView f)
+bool needsQuotes(QStringView f, QChar separator)
 {
     for (QChar c : f)
-        if (c == u',' || c == u'"' || c == u'\n' || c == u'\r')
+        if (c == separator || c == u'"' || c == u'\n' || c == u'\r')
             return true;
     return false;
 }
 
 } // namespace
 
+void appendField(QString& out, QStringView f, QChar separator)
+{
+    if (!needsQuotes(f, separator)) {
+        out += f;
+        return;
+    }
+    out += u'"';
+    for (QChar c : f) {
+        if (c == u'"')
+            out += u'"';
+        out += c;
+    }
+    out += u'"';
+}
+
 void appendField(QByteArray& out, QStringView f)
 {
-    if (needsQuotes(f)) {
+    if (needsQuotes(f, u',')) {
         QString q = f.toString();
         q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
         out += '"';
@@ -143,6 +167,20 @@ void appendRecord(QByteArray& out, const QStringList& fields)
         appendField(out, fields[i]);
     }
     out += "\r\n";
+}
+
+QString writeText(const std::vector<QStringList>& rows, QChar separator)
+{
+    QString out;
+    for (const QStringList& row : rows) {
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (i)
+                out += separator;
+            appendField(out, row[i], separator);
+        }
+        out += QStringLiteral("\r\n");
+    }
+    return out;
 }
 
 QByteArray write(const std::vector<QStringList>& rows, bool withBom)

@@ -1,9 +1,9 @@
 #include "platform/IniFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -126,12 +126,5 @@ QString IniFile::toText() const
 
 bool IniFile::save(const QString& path, QString* error) const
 {
-    QSaveFile f(path);
-    const QByteArray bytes = textcodec::toGbk(toText());
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    return AtomicFile::writeFile(path, textcodec::toGbk(toText()), error);
 }

@@ -1,5 +1,6 @@
 #include "sheet/SheetEditing.h"
 
+#include "platform/CsvText.h"
 #include "platform/NumberText.h"
 #include "sheet/SheetLayout.h"
 
@@ -164,68 +165,12 @@ namespace sheetedit {
 
 QString toTsv(const std::vector<QStringList>& rows)
 {
-    QString out;
-    for (const QStringList& row : rows) {
-        for (qsizetype i = 0; i < row.size(); ++i) {
-            if (i)
-                out += u'\t';
-            QString f = row[i];
-            if (f.contains(u'\t') || f.contains(u'\n') || f.contains(u'"') || f.contains(u'\r'))
-                f = u'"' + f.replace(u'"', QStringLiteral("\"\"")) + u'"';
-            out += f;
-        }
-        out += QStringLiteral("\r\n");
-    }
-    return out;
+    return csv::writeText(rows, u'\t');
 }
 
 std::vector<QStringList> fromTsv(const QString& text)
 {
-    std::vector<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool quoted = false;
-    bool fieldStart = true;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"') {
-                if (i + 1 < text.size() && text[i + 1] == u'"') {
-                    field += u'"';
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-            continue;
-        }
-        if (c == u'"' && fieldStart) {
-            quoted = true;
-            fieldStart = false;
-        } else if (c == u'\t') {
-            row.append(field);
-            field.clear();
-            fieldStart = true;
-        } else if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            row.append(field);
-            rows.push_back(row);
-            row.clear();
-            field.clear();
-            fieldStart = true;
-        } else {
-            field += c;
-            fieldStart = false;
-        }
-    }
-    if (!field.isEmpty() || !row.isEmpty()) {
-        row.append(field);
-        rows.push_back(row);
-    }
-    return rows;
+    return csv::parse(text, u'\t');
 }
 
 } // namespace sheetedit

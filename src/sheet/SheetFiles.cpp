@@ -1,27 +1,134 @@
 #include "sheet/SheetFiles.h"
 
 #include "docfile/GridStream.h"
+#include "platform/AtomicFile.h"
 #include "platform/CsvText.h"
 #include "sheet/SheetLayout.h"
 #include "sheet/UpgradeSheetColumns.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+
+#include <mutex>
 
 namespace sheetfiles {
 
 namespace {
-bool isCsv(const QString& ext)
+
+using Cap = SheetFileFormat::Capability;
+
+// Reads the whole file; on failure `error` names the file and why.
+bool readAll(const QString& path, QByteArray& bytes, QString& error)
 {
-    return ext == QLatin1String("csv") || ext == QLatin1String("txt");
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = fileformats::cannotOpenMessage(path);
+        return false;
+    }
+    bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        error = QStringLiteral("读取文件“%1”时出错，只读到第 %2 字节").arg(path).arg(bytes.size());
+        return false;
+    }
+    return true;
 }
-// Documents: .VKD, and .VKO of older versions, read by the same reader.
-bool isDocument(const QString& ext)
-{
-    return ext == QLatin1String("vkd") || ext == QLatin1String("vko");
-}
+
+// The program's own document; .VKO is the older name of the same stream, opened and saved
+// back under its own name, never offered for new files.
+class DocumentFormat final : public SheetFileFormat {
+public:
+    Kind kind() const override { return Kind::Document; }
+    Capabilities capabilities() const override { return Read | Write; }
+    QString description() const override { return QStringLiteral("Varnek钢结构算量文件"); }
+    QStringList extensions() const override { return {QStringLiteral("VKD"), QStringLiteral("VKO")}; }
+    QStringList dialogExtensions(Capability c) const override
+    {
+        return c == Write ? QStringList{QStringLiteral("VKD")} : extensions();
+    }
+
+    ReadResult read(const QString& path, grid::DataGrid& g) override
+    {
+        // Checked first: the stream reader reports an unreadable file as damage, and a window
+        // over an empty "damaged" sheet would offer to save it over the file.
+        QFile probe(path);
+        if (!probe.open(QIODevice::ReadOnly)) {
+            setErrorString(fileformats::cannotOpenMessage(path));
+            return ReadResult::Failed;
+        }
+        probe.close();
+        g.beginUpdate();
+        // The window's grid is made from the template first; the document then replaces the
+        // values and keeps the template's formatting where the file sets none.
+        docfile::loadSheetTemplate(g);
+        QString message;
+        const docfile::ReadStatus status = docfile::LoadFromFile(g, path, &message);
+        UpgradeSheetColumns(g);
+        g.endUpdate();
+        if (status == docfile::ReadStatus::Damaged) {
+            setErrorString(QStringLiteral("文件“%1”已损坏，只读出了出错之前的内容：%2").arg(path, message));
+            return ReadResult::Damaged;
+        }
+        setErrorString({});
+        return ReadResult::Ok;
+    }
+
+    bool write(const grid::DataGrid& g, const QString& path) override
+    {
+        QString why;
+        if (!docfile::SaveToFile(g, path, &why)) {
+            setErrorString(fileformats::cannotSaveMessage(path, why));
+            return false;
+        }
+        setErrorString({});
+        return true;
+    }
+};
+
+// UTF-8 with a byte-order mark, so that spreadsheets take the Chinese texts as they are.
+class CsvFormat final : public SheetFileFormat {
+public:
+    Kind kind() const override { return Kind::Exchange; }
+    Capabilities capabilities() const override { return Read | Write; }
+    QString description() const override { return QStringLiteral("CSV文件"); }
+    QStringList extensions() const override { return {QStringLiteral("csv")}; }
+
+    ReadResult read(const QString& path, grid::DataGrid& g) override
+    {
+        QByteArray bytes;
+        QString error;
+        if (!readAll(path, bytes, error)) {
+            setErrorString(error);
+            return ReadResult::Failed;
+        }
+        g.beginUpdate();
+        sheetFromCsv(bytes, g);
+        UpgradeSheetColumns(g);
+        g.endUpdate();
+        setErrorString({});
+        return ReadResult::Ok;
+    }
+
+    bool write(const grid::DataGrid& g, const QString& path) override
+    {
+        QString why;
+        if (!AtomicFile::writeFile(path, sheetToCsv(g, true), &why)) {
+            setErrorString(fileformats::cannotSaveMessage(path, why));
+            return false;
+        }
+        setErrorString({});
+        return true;
+    }
+};
+
 } // namespace
+
+void registerBuiltinFormats()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        fileformats::registerFormat(std::make_unique<DocumentFormat>());
+        fileformats::registerFormat(std::make_unique<CsvFormat>());
+    });
+}
 
 void sheetFromCsv(const QByteArray& bytes, grid::DataGrid& g)
 {
@@ -66,55 +173,29 @@ QByteArray sheetToCsv(const grid::DataGrid& g, bool withBom)
 
 LoadResult loadSheet(const QString& path, grid::DataGrid& g, QString& error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot open '%1': %2").arg(path, f.errorString());
+    registerBuiltinFormats();
+    SheetFileFormat* format = fileformats::formatForFile(path, Cap::Read);
+    if (!format) {
+        error = fileformats::unknownTypeMessage(path, Cap::Read);
         return LoadResult::Failed;
     }
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (isCsv(ext)) {
-        sheetFromCsv(f.readAll(), g);
-        return LoadResult::Ok;
-    }
-    if (isDocument(ext)) {
-        f.close();
-        // A document opens into a sheet made from the template, like a new window's grid.
-        docfile::loadSheetTemplate(g);
-        QString message;
-        const docfile::ReadStatus status = docfile::LoadFromFile(g, path, &message);
-        UpgradeSheetColumns(g);
-        if (status == docfile::ReadStatus::Damaged) {
-            error = message;
-            return LoadResult::Damaged;
-        }
-        return LoadResult::Ok;
-    }
-    error = QStringLiteral("'%1': unknown file type (expected .csv, .vkd or .vko)").arg(path);
-    return LoadResult::Failed;
+    const LoadResult r = format->read(path, g);
+    error = format->errorString();
+    return r;
 }
 
 bool saveSheet(const QString& path, const grid::DataGrid& g, QString& error)
 {
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (isDocument(ext)) {
-        QString why;
-        if (!docfile::SaveToFile(g, path, &why)) {
-            error = QStringLiteral("cannot write '%1': %2").arg(path, why);
-            return false;
-        }
+    registerBuiltinFormats();
+    SheetFileFormat* format = fileformats::formatForFile(path, Cap::Write);
+    if (!format) {
+        error = fileformats::unknownTypeMessage(path, Cap::Write);
+        return false;
+    }
+    if (format->write(g, path))
         return true;
-    }
-    if (!isCsv(ext)) {
-        error = QStringLiteral("'%1': unknown file type (expected .csv, .vkd or .vko)").arg(path);
-        return false;
-    }
-    QSaveFile f(path);
-    const QByteArray bytes = sheetToCsv(g, true);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        error = QStringLiteral("cannot write '%1': %2").arg(path, f.errorString());
-        return false;
-    }
-    return true;
+    error = format->errorString();
+    return false;
 }
 
 } // namespace sheetfiles

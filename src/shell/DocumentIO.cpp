@@ -1,20 +1,16 @@
 #include "shell/DocumentIO.h"
 
+#include "platform/FileFormat.h"
 #include "sheet/SheetFiles.h"
-
-#include <QFileInfo>
-
-#include "docfile/GridStream.h"
-#include "sheet/UpgradeSheetColumns.h"
 
 namespace docio {
 
 namespace {
 
-bool isCsv(const QString& path)
+QString filter(SheetFileFormat::Kind kind, SheetFileFormat::Capability capability)
 {
-    const QString ext = QFileInfo(path).suffix().toLower();
-    return ext == QLatin1String("csv") || ext == QLatin1String("txt");
+    sheetfiles::registerBuiltinFormats();
+    return fileformats::nameFilters(kind, capability);
 }
 
 } // namespace
@@ -26,47 +22,54 @@ bool documentFormatAvailable()
 
 LoadStatus loadDocument(grid::DataGrid& g, const QString& path, QString* message)
 {
-    LoadStatus status = LoadStatus::Ok;
-    if (isCsv(path)) {
-        QString error;
-        const auto r = sheetfiles::loadSheet(path, g, error);
-        if (r == sheetfiles::LoadResult::Failed) {
-            if (message)
-                *message = error;
-            return LoadStatus::Failed;
-        }
-        status = r == sheetfiles::LoadResult::Damaged ? LoadStatus::Damaged : LoadStatus::Ok;
-        if (message)
-            *message = error;
-    } else {
-        if (!QFileInfo(path).isFile()) {
-            if (message)
-                *message = QStringLiteral("文件不存在");
-            return LoadStatus::Failed;
-        }
-        QString msg;
-        const auto r = docfile::LoadFromFile(g, path, &msg);
-        if (message)
-            *message = msg;
-        if (r != docfile::ReadStatus::Ok)
-            status = LoadStatus::Damaged;
+    QString error;
+    const sheetfiles::LoadResult r = sheetfiles::loadSheet(path, g, error);
+    if (message)
+        *message = error;
+    switch (r) {
+    case sheetfiles::LoadResult::Ok: return LoadStatus::Ok;
+    case sheetfiles::LoadResult::Damaged: return LoadStatus::Damaged;
+    case sheetfiles::LoadResult::Failed: break;
     }
-    g.beginUpdate();
-    UpgradeSheetColumns(g);
-    g.endUpdate();
-    return status;
+    return LoadStatus::Failed;
 }
 
 bool saveDocument(const grid::DataGrid& g, const QString& path, QString* error)
 {
-    if (isCsv(path)) {
-        QString e;
-        const bool ok = sheetfiles::saveSheet(path, g, e);
-        if (!ok && error)
-            *error = e;
-        return ok;
-    }
-    return docfile::SaveToFile(g, path, error);
+    QString e;
+    const bool ok = sheetfiles::saveSheet(path, g, e);
+    if (!ok && error)
+        *error = e;
+    return ok;
+}
+
+QString openFilter()
+{
+    return filter(SheetFileFormat::Kind::Document, SheetFileFormat::Read);
+}
+
+QString saveFilter()
+{
+    return filter(SheetFileFormat::Kind::Document, SheetFileFormat::Write);
+}
+
+QString importFilter()
+{
+    return filter(SheetFileFormat::Kind::Exchange, SheetFileFormat::Read);
+}
+
+QString exportFilter()
+{
+    return filter(SheetFileFormat::Kind::Exchange, SheetFileFormat::Write);
+}
+
+QString documentSuffix()
+{
+    sheetfiles::registerBuiltinFormats();
+    for (SheetFileFormat* f : fileformats::formats())
+        if (f->kind() == SheetFileFormat::Kind::Document && f->capabilities().testFlag(SheetFileFormat::Write))
+            return f->dialogExtensions(SheetFileFormat::Write).value(0);
+    return {};
 }
 
 } // namespace docio

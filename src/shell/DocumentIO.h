@@ -4,8 +4,8 @@
 
 #include <QString>
 
-// Reading and writing a sheet document for the windows: the document stream for .VKD and
-// .VKO, CSV for .csv. Every load is followed by the column upgrade.
+// Reading and writing a sheet for the windows, through the same formats and messages as
+// varnek-cli (sheetfiles).
 namespace docio {
 
 enum class LoadStatus { Ok, Damaged, Failed };
@@ -15,5 +15,12 @@ LoadStatus loadDocument(grid::DataGrid& g, const QString& path, QString* message
 bool saveDocument(const grid::DataGrid& g, const QString& path, QString* error);
 // Whether the document stream is available in this build.
 bool documentFormatAvailable();
+
+// File dialog filters built from the registered formats.
+QString openFilter();    // documents that can be opened
+QString saveFilter();    // documents that can be saved (also New)
+QString importFilter();  // exchange formats that can be read
+QString exportFilter();  // exchange formats that can be written
+QString documentSuffix(); // what a new document's name ends in: "VKD"
 
 } // namespace docio

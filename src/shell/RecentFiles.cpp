@@ -1,9 +1,9 @@
 #include "shell/RecentFiles.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 qsizetype indexOfNoCase(const QStringList& list, const QString& path)
@@ -48,14 +48,7 @@ bool TRecentFiles::SaveRecentFiles(const QString& infoPath, QString* error) cons
     QString text;
     for (const QString& p : m_recent)
         text += p + QStringLiteral("\r\n");
-    const QByteArray bytes = textcodec::toGbk(text);
-    QSaveFile f(infoPath);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    return AtomicFile::writeFile(infoPath, textcodec::toGbk(text), error);
 }
 
 void TRecentFiles::removeOpenFile(const QString& path)

@@ -50,6 +50,10 @@ private Q_SLOTS:
     void sheetCsvRoundTrip();
     void sheetBadInput_data();
     void sheetBadInput();
+    void help_data();
+    void help();
+    void unknownOutputExtension();
+    void dumpRefusesWhatIsNoDocument();
 };
 
 void TestCli::eval_data()
@@ -157,6 +161,53 @@ void TestCli::sheetBadInput()
     QCOMPARE(r.code, 2);
     QVERIFY(!r.err.isEmpty());
     QCOMPARE(r.out, QString());
+}
+
+void TestCli::help_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("alone") << QStringList{"--help"};
+    QTest::newRow("eval") << QStringList{"eval", "--help"};
+    QTest::newRow("sheet") << QStringList{"sheet", "in.csv", "-h"};
+    QTest::newRow("dump") << QStringList{"dump", "--help"};
+}
+
+void TestCli::help()
+{
+    QFETCH(QStringList, args);
+    const Run r = cli(args);
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.err, QString());
+    for (const char* command : {"eval", "sheet", "dump"})
+        QVERIFY2(r.out.contains(QStringLiteral("varnek-cli %1 ").arg(QLatin1String(command))), qPrintable(r.out));
+}
+
+// A name no format writes is refused before anything is written, naming the extensions that work.
+void TestCli::unknownOutputExtension()
+{
+    QTemporaryDir dir;
+    const QString in = writeFile(dir, "in.csv", "a,b\r\n");
+    const QString out = dir.filePath("out.txt");
+    const Run r = cli({"sheet", in, "-o", out});
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.contains(out) && r.err.contains(QStringLiteral(".VKD、.VKO、.csv")), qPrintable(r.err));
+    QVERIFY(!QFile::exists(out));
+    QCOMPARE(cli({"sheet", in, "-o", dir.filePath("out.CSV")}).code, 0);
+}
+
+// A CSV (or any file not starting with a BOF) gets one message and no record listing made
+// up of its text.
+void TestCli::dumpRefusesWhatIsNoDocument()
+{
+    QTemporaryDir dir;
+    const QString in = writeFile(dir, "in.csv", "\xEF\xBB\xBF序号,定额编号\r\n1,2\r\n");
+    const Run r = cli({"dump", in});
+    QCOMPARE(r.code, 3);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.contains(in), qPrintable(r.err));
+    const Run missing = cli({"dump", dir.filePath("missing.VKD")});
+    QCOMPARE(missing.code, 2);
+    QVERIFY2(missing.err.contains(QStringLiteral("文件不存在")), qPrintable(missing.err));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

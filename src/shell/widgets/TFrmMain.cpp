@@ -7,6 +7,7 @@
 #include "platform/widgets/MessageBox.h"
 #include "shell/AppOptions.h"
 #include "shell/DocumentBackup.h"
+#include "shell/DocumentIO.h"
 #include "shell/FileAssociation.h"
 #include "shell/widgets/MainCommands.h"
 #include "shell/widgets/MainStatusBar.h"
@@ -37,8 +38,6 @@
 
 namespace {
 const QString kTitle = QStringLiteral("Varnek钢结构算量软件V2.35");
-const QString kOpenFilter = QStringLiteral("Varnek钢结构算量文件(*.VKD)(*.VKD *.VKO *.vkd *.vko)");
-const QString kSaveFilter = QStringLiteral("Varnek钢结构算量文件(*.VKD)(*.VKD *.vkd)");
 const QString kServiceLine = QStringLiteral("技术支持：请联系您的软件供应商");
 const QString kHomePage = QStringLiteral("https://varnek.example.org/");
 } // namespace
@@ -277,8 +276,8 @@ TFrmChild* TFrmMain::OpenDocument(const QString& path, bool makeBackup)
 
 void TFrmMain::ActionNewFileExecute()
 {
-    const QString path = FileDialog::getSaveFileName(this, QStringLiteral("新建"), AppOptions.FilePath, kSaveFilter,
-                                                     QStringLiteral("VKD"));
+    const QString path = FileDialog::getSaveFileName(this, QStringLiteral("新建"), AppOptions.FilePath, docio::saveFilter(),
+                                                     docio::documentSuffix());
     if (path.isEmpty())
         return;
     TFrmChild* child = createChild();
@@ -292,7 +291,7 @@ void TFrmMain::ActionNewFileExecute()
 
 void TFrmMain::ActionOpenFileExecute()
 {
-    const QString chosen = FileDialog::getOpenFileName(this, QStringLiteral("打开"), AppOptions.FilePath, kOpenFilter);
+    const QString chosen = FileDialog::getOpenFileName(this, QStringLiteral("打开"), AppOptions.FilePath, docio::openFilter());
     if (chosen.isEmpty())
         return;
     const QString path = QFileInfo(chosen).absoluteFilePath();
@@ -341,8 +340,8 @@ void TFrmMain::MenSaveFileasClick()
     TFrmChild* c = activeChild();
     if (!c)
         return;
-    const QString chosen = FileDialog::getSaveFileName(this, QStringLiteral("保存文件"), programFolder(), kSaveFilter,
-                                                       QStringLiteral("VKD"));
+    const QString chosen = FileDialog::getSaveFileName(this, QStringLiteral("保存文件"), programFolder(), docio::saveFilter(),
+                                                       docio::documentSuffix());
     if (chosen.isEmpty())
         return;
     const QString path = QFileInfo(chosen).absoluteFilePath();
