@@ -38,6 +38,7 @@ int usageError(const QString& text)
 
 QString usage()
 {
+    sheetfiles::registerBuiltinFormats();
     return QStringLiteral(
         "usage:\n"
         "  varnek-cli eval [--var NAME=VALUE]... [--] FORMULA\n"
@@ -46,12 +47,13 @@ QString usage()
         "  varnek-cli --help\n"
         "\n"
         "eval     evaluates one formula and prints the result\n"
-        "sheet    reads a sheet (.VKD, .VKO, .csv), applies the edits, recalculates with\n"
-        "         --refresh, and writes CSV (or JSON with --json) to standard output or to OUT;\n"
-        "         OUT's extension picks the format\n"
+        "sheet    reads a sheet (%1), applies the edits, recalculates with --refresh,\n"
+        "         and writes CSV (or JSON with --json) to standard output, or to OUT in the\n"
+        "         format its extension names (%2)\n"
         "dump     lists the records of a document, for diagnosing files\n"
         "\n"
-        "exit codes: 0 done, 1 formula error, 2 usage or file error, 3 damaged input\n");
+        "exit codes: 0 done, 1 formula error, 2 usage or file error, 3 damaged input\n")
+        .arg(fileformats::extensionList(SheetFileFormat::Read), fileformats::extensionList(SheetFileFormat::Write));
 }
 
 bool wantsHelp(const QStringList& args, bool shortFlag)

@@ -2,6 +2,11 @@
 
 #include "support/TestSupport.h"
 
+#include "sheet/SheetFiles.h"
+#include "sheet/SheetLayout.h"
+#include "shell/DocumentIO.h"
+
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,6 +59,8 @@ private Q_SLOTS:
     void help();
     void unknownOutputExtension();
     void dumpRefusesWhatIsNoDocument();
+    void sameStateAndMessageAsTheWindow_data();
+    void sameStateAndMessageAsTheWindow();
 };
 
 void TestCli::eval_data()
@@ -208,6 +215,88 @@ void TestCli::dumpRefusesWhatIsNoDocument()
     const Run missing = cli({"dump", dir.filePath("missing.VKD")});
     QCOMPARE(missing.code, 2);
     QVERIFY2(missing.err.contains(QStringLiteral("文件不存在")), qPrintable(missing.err));
+}
+
+// One of each kind of file the loaders meet.
+void makeFixtures(const QTemporaryDir& dir)
+{
+    grid::DataGrid g;
+    setupNewSheet(g);
+    g.setText(scMemberName, 1, QStringLiteral("钢梁"));
+    g.setText(scLengthFormula, 1, QStringLiteral("2*3"));
+    QString error;
+    QVERIFY2(docio::saveDocument(g, dir.filePath("good.VKD"), &error), qPrintable(error));
+    QFile good(dir.filePath("good.VKD"));
+    QVERIFY(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    QVERIFY(!writeFile(dir, "old.vko", bytes).isEmpty());
+    QVERIFY(!writeFile(dir, "damaged.VKD", bytes.left(bytes.size() - 7)).isEmpty());
+    QVERIFY(!writeFile(dir, "sheet.csv", "\xEF\xBB\xBF序号,定额编号\r\n1,\"A,1\"\r\n").isEmpty());
+    QVERIFY(!writeFile(dir, "notes.txt", "a,b\r\n").isEmpty());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.VKD")));
+}
+
+// varnek-cli and the windows open files through one loader: for every kind of file both end
+// in the same state with the same message.
+void TestCli::sameStateAndMessageAsTheWindow_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("status");   // docio::LoadStatus
+    QTest::addColumn<QString>("reason"); // a part of the message
+    using S = docio::LoadStatus;
+    QTest::newRow("document") << "good.VKD" << int(S::Ok) << QString();
+    QTest::newRow("older document, lower case") << "old.vko" << int(S::Ok) << QString();
+    QTest::newRow("damaged document") << "damaged.VKD" << int(S::Damaged) << QStringLiteral("读取记录失败. 文件无效");
+    QTest::newRow("missing document") << "missing.VKD" << int(S::Failed) << QStringLiteral("文件不存在");
+    QTest::newRow("unreadable document") << "folder.VKD" << int(S::Failed) << QStringLiteral("这是一个文件夹");
+    QTest::newRow("csv") << "sheet.csv" << int(S::Ok) << QString();
+    QTest::newRow("missing csv") << "missing.csv" << int(S::Failed) << QStringLiteral("文件不存在");
+    QTest::newRow("unknown extension") << "notes.txt" << int(S::Failed) << QStringLiteral(".VKD、.VKO、.csv");
+}
+
+void TestCli::sameStateAndMessageAsTheWindow()
+{
+    QFETCH(QString, file);
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    makeFixtures(dir);
+    if (QTest::currentTestFailed())
+        return;
+    const QString p = dir.filePath(file);
+
+    grid::DataGrid g;
+    QString message;
+    QCOMPARE(int(docio::loadDocument(g, p, &message)), status);
+    const Run r = cli({QStringLiteral("sheet"), p});
+
+    switch (docio::LoadStatus(status)) {
+    case docio::LoadStatus::Ok:
+        QCOMPARE(message, QString());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err, QString());
+        break;
+    case docio::LoadStatus::Damaged:
+        QCOMPARE(r.code, 3);
+        QCOMPARE(r.err, message + u'\n');
+        break;
+    case docio::LoadStatus::Failed:
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.err, QStringLiteral("varnek-cli: ") + message + u'\n');
+        QCOMPARE(r.out, QString());
+        break;
+    }
+    if (status != int(docio::LoadStatus::Ok)) {
+        // Chinese, naming the file.
+        QVERIFY2(message.contains(p), qPrintable(message));
+        QVERIFY2(message.contains(reason), qPrintable(message));
+        QVERIFY(!message.contains(QLatin1String("cannot")));
+    }
+    if (status != int(docio::LoadStatus::Failed)) {
+        // The same sheet: 21 columns from the template and the file's texts.
+        QCOMPARE(g.colCount(), kSheetColCount);
+        QCOMPARE(r.out, QString::fromUtf8(sheetfiles::sheetToCsv(g, false)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,5 +1,6 @@
 // The registry of sheet file formats as the windows and varnek-cli see it.
 
+#include "docfile/GridStream.h"
 #include "platform/FileFormat.h"
 #include "sheet/SheetFiles.h"
 #include "sheet/SheetLayout.h"
@@ -99,6 +100,29 @@ private Q_SLOTS:
         grid::DataGrid back;
         QCOMPARE(docio::loadDocument(back, path, &error), docio::LoadStatus::Ok);
         QCOMPARE(back.text(scMemberName, 1), QStringLiteral("钢梁"));
+    }
+
+    // The window's grid is made from the template before a document is read, as a new
+    // window's grid is: a column the file sets nothing for keeps the template's width.
+    void documentReadOverTheTemplate()
+    {
+        grid::DataGrid bare;
+        bare.reset(3, 3);
+        bare.setText(1, 1, QStringLiteral("钢梁"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bare.VKD"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(docfile::saveToBytes(bare));
+        f.close();
+        grid::DataGrid g;
+        QString message;
+        QCOMPARE(docio::loadDocument(g, path, &message), docio::LoadStatus::Ok);
+        QCOMPARE(g.text(1, 1), QStringLiteral("钢梁"));
+        grid::DataGrid t;
+        docfile::loadSheetTemplate(t);
+        QVERIFY(t.colWidth(0) != bare.colWidth(0));
+        QCOMPARE(g.colWidth(0), t.colWidth(0));
     }
 };
 
