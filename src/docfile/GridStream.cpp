@@ -128,7 +128,9 @@ bool SaveToFile(const DataGrid& g, const QString& path, QString* error)
             *error = f.errorString();
         return false;
     }
-    if (!SaveToStream(g, f.device(), nullptr) || !f.commit()) {
+    if (!SaveToStream(g, f.device(), nullptr))
+        f.cancel();
+    if (!f.commit()) {
         if (error)
             *error = f.errorString();
         return false;

@@ -67,6 +67,14 @@ bool AtomicFile::write(const QByteArray& bytes)
     return true;
 }
 
+QString AtomicFile::deviceFailureReason() const
+{
+    const QFileDevice::FileError e = m_file->error();
+    if (e == QFileDevice::WriteError || e == QFileDevice::ResourceError)
+        return QStringLiteral("写入失败，磁盘空间可能不足");
+    return QStringLiteral("写入失败");
+}
+
 bool AtomicFile::commit()
 {
     if (!m_file->isOpen()) {
@@ -75,17 +83,11 @@ bool AtomicFile::commit()
     }
     // A write error on the device (from a writer that used device() directly) is caught here.
     if (m_failed || m_file->error() != QFileDevice::NoError) {
-        if (m_file->error() == QFileDevice::WriteError || m_file->error() == QFileDevice::ResourceError)
-            fail(QStringLiteral("写入失败，磁盘空间可能不足"));
-        else
-            fail(QStringLiteral("写入失败"));
-        m_file->cancelWriting();
-        m_file->commit();
+        cancel();
         return false;
     }
     if (!m_file->commit()) {
-        fail(m_file->error() == QFileDevice::RenameError ? QStringLiteral("无法替换原文件")
-                                                         : QStringLiteral("写入失败，磁盘空间可能不足"));
+        fail(m_file->error() == QFileDevice::RenameError ? QStringLiteral("无法替换原文件") : deviceFailureReason());
         return false;
     }
     return true;
@@ -93,6 +95,7 @@ bool AtomicFile::commit()
 
 void AtomicFile::cancel()
 {
+    fail(deviceFailureReason());
     if (m_file->isOpen()) {
         m_file->cancelWriting();
         m_file->commit();

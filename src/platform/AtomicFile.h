@@ -23,7 +23,8 @@ public:
     // Renames the temporary file over the target; false (and the old file untouched) when
     // anything before failed or the rename does.
     bool commit();
-    // Drops what was written; the old file stays.
+    // Drops what was written; the old file stays. errorString() then says the write failed,
+    // for a writer that gives up on an error of its own.
     void cancel();
 
     QString errorString() const { return m_error; }
@@ -33,6 +34,7 @@ public:
 
 private:
     void fail(const QString& reason);
+    QString deviceFailureReason() const;
 
     QString m_path;
     std::unique_ptr<QSaveFile> m_file;

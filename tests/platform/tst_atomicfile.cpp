@@ -38,7 +38,11 @@ private Q_SLOTS:
             AtomicFile f(path);
             QVERIFY(f.open());
             QVERIFY(f.write("half of the n"));
+            // A writer that gives up on an error of its own: nothing is committed, and the
+            // failure has a reason to show.
             f.cancel();
+            QVERIFY(!f.commit());
+            QCOMPARE(f.errorString(), QStringLiteral("写入失败"));
         }
         QCOMPARE(readAll(path), QByteArray("old"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
