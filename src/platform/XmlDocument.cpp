@@ -1,11 +1,11 @@
 #include "platform/XmlDocument.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/TextCodec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -215,14 +215,12 @@ QByteArray XmlDocument::toBytes() const
 
 bool XmlDocument::save(const QString& path, QString* error) const
 {
-    const QByteArray bytes = toBytes();
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = QStringLiteral("无法保存文件“%1”：%2").arg(QDir::toNativeSeparators(path), f.errorString());
-        return false;
-    }
-    return true;
+    QString why;
+    if (AtomicFile::writeFile(path, toBytes(), &why))
+        return true;
+    if (error)
+        *error = QStringLiteral("无法保存文件“%1”：%2").arg(QDir::toNativeSeparators(path), why);
+    return false;
 }
 
 bool sameName(const char* a, const char* b)
