@@ -44,6 +44,7 @@ QString usage()
         "  varnek-cli eval [--var NAME=VALUE]... [--] FORMULA\n"
         "  varnek-cli sheet IN [--edit ROW,COL=TEXT]... [--refresh] [--json] [-o OUT]\n"
         "  varnek-cli dump FILE\n"
+        "  varnek-cli tool unit-weight|surface|area|template ...\n"
         "  varnek-cli --help\n"
         "\n"
         "eval     evaluates one formula and prints the result\n"
@@ -51,6 +52,7 @@ QString usage()
         "         and writes CSV (or JSON with --json) to standard output, or to OUT in the\n"
         "         format its extension names (%2)\n"
         "dump     lists the records of a document, for diagnosing files\n"
+        "tool     the engineering calculators and lookups (varnek-cli tool --help)\n"
         "\n"
         "exit codes: 0 done, 1 formula error, 2 usage or file error, 3 damaged input\n")
         .arg(fileformats::extensionList(SheetFileFormat::Read), fileformats::extensionList(SheetFileFormat::Write));

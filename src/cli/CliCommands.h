@@ -17,5 +17,6 @@ int printUsage();
 int runEval(const QStringList& args);
 int runSheet(const QStringList& args);
 int runDump(const QStringList& args);
+int runTool(const QStringList& args);
 
 } // namespace cli

@@ -25,6 +25,8 @@ int main(int argc, char** argv)
         return cli::runSheet(args);
     if (command == QLatin1String("dump"))
         return cli::runDump(args);
+    if (command == QLatin1String("tool"))
+        return cli::runTool(args);
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
         std::fputs(cli::usage().toUtf8().constData(), stdout);
         return 0;
