@@ -31,7 +31,7 @@ QString designationKey(const QString& text)
         case u'L': case u'l': case u'∠':
             key += u'∟';
             break;
-        case u'Φ': case u'ф': case u'Ф': case u'ø': case u'Ø':
+        case u'φ': case u'Φ': case u'ф': case u'Ф': case u'ø': case u'Ø':
             key += u'φ';
             break;
         default:
