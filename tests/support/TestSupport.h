@@ -14,6 +14,11 @@ inline QString sourceData(const QString& name)
 {
     return QStringLiteral(VARNEK_SOURCE_DATA "/") + name;
 }
+// The reference tables the shipped data comes from (may be absent outside the team's tree).
+inline QString referenceData(const QString& name)
+{
+    return QStringLiteral(VARNEK_REFERENCE_DIR "/") + name;
+}
 // The folder the build puts the executables in.
 inline QString binDir()
 {
