@@ -21,6 +21,7 @@ struct WeightPageInfo {
     QString key;          // command-line name: h, tapered, c, z, i
     QString caption;      // page caption
     QStringList inputs;   // variable names of the dimension boxes, in box order
+    QStringList labels;   // the boxes' labels, in box order; every box is in mm
     QStringList guards;   // boxes that must not be empty before anything is computed
     QStringList formulas; // one fixed formula per result
     QStringList results;  // result labels, one per formula
@@ -61,6 +62,7 @@ struct SurfacePageInfo {
     QString key;         // command-line name: h, cz, round, angle, plate
     QString caption;     // page caption
     QStringList inputs;  // names of the dimension boxes in box order
+    QStringList labels;  // the text before each box (the angle page: "L", "×", "×")
     QString formula;     // evaluator formula, empty where computed directly
 };
 

@@ -152,10 +152,13 @@ void TestSectionCalc::pagesByKey()
         QCOMPARE(findWeightPage(p.key), &p);
         QCOMPARE(&weightPage(p.page), &p);
         QCOMPARE(p.formulas.size(), p.results.size());
+        QCOMPARE(p.formulas.size(), p.units.size());
+        QCOMPARE(p.labels.size(), p.inputs.size());
     }
     for (const SurfacePageInfo& p : surfacePages()) {
         QCOMPARE(findSurfacePage(p.key.toUpper()), &p);
         QCOMPARE(&surfacePage(p.page), &p);
+        QCOMPARE(p.labels.size(), p.inputs.size());
     }
     QVERIFY(!findWeightPage("x"));
     QVERIFY(!findSurfacePage("tapered"));
