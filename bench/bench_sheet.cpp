@@ -4,7 +4,7 @@
 #include "platform/grid/DataGrid.h"
 #include "sheet/SheetLayout.h"
 #include "sheet/TSheetCalc.h"
-#include "shell/AppOptions.h"
+#include "platform/AppOptions.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +16,8 @@
 #include <string>
 
 namespace {
+
+const TAppOptions kDefaultOptions;
 
 // Blocks of one member row and 19 part rows; after every 20th block a summary row
 // summing the group's members with a prefix and an exact SUM term.
@@ -78,7 +80,7 @@ void BM_RefreshAll_Takeoff(benchmark::State& state)
 {
     grid::DataGrid g;
     buildTakeoff(g, int(state.range(0)));
-    TSheetCalc calc(g, AppOptions);
+    TSheetCalc calc(g, kDefaultOptions);
     for (auto _ : state)
         calc.RefreshAll();
     state.SetComplexityN(g.rowCount());
@@ -91,7 +93,7 @@ void BM_RefreshAll_OneMember(benchmark::State& state)
 {
     grid::DataGrid g;
     buildOneMember(g, int(state.range(0)));
-    TSheetCalc calc(g, AppOptions);
+    TSheetCalc calc(g, kDefaultOptions);
     for (auto _ : state)
         calc.RefreshAll();
     state.SetComplexityN(state.range(0));
@@ -103,7 +105,7 @@ void BM_EditLengthFormula_100k(benchmark::State& state)
 {
     grid::DataGrid g;
     buildTakeoff(g, 5000);
-    TSheetCalc calc(g, AppOptions);
+    TSheetCalc calc(g, kDefaultOptions);
     calc.RefreshAll();
     const int row = g.rowCount() / 2 + 3;
     int i = 0;
@@ -130,7 +132,7 @@ void reportMemory()
     const long before = rssKb("VmRSS:");
     auto g = std::make_unique<grid::DataGrid>();
     buildTakeoff(*g, 5000);
-    TSheetCalc calc(*g, AppOptions);
+    TSheetCalc calc(*g, kDefaultOptions);
     calc.RefreshAll();
     const long after = rssKb("VmRSS:");
     std::printf("Memory: the %d-row take-off after F9 holds %.1f MB in the model (process peak %.1f MB)\n",

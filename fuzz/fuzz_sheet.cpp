@@ -5,12 +5,14 @@
 #include "sheet/SheetFiles.h"
 #include "sheet/SheetLayout.h"
 #include "sheet/TSheetCalc.h"
-#include "shell/AppOptions.h"
+#include "platform/AppOptions.h"
 
 #include <QByteArray>
 
 #include <cstddef>
 #include <cstdint>
+
+static const TAppOptions kDefaultOptions;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -19,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     grid::DataGrid g;
     sheetfiles::sheetFromCsv(bytes, g);
-    TSheetCalc calc(g, AppOptions);
+    TSheetCalc calc(g, kDefaultOptions);
     calc.RefreshAll();
     // Replay every data cell of the first rows as a user's edit, then F9 again.
     const int rows = std::min(g.rowCount(), 12);
@@ -31,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     calc.RefreshAll();
     for (int r = 0; r < g.rowCount(); ++r)
-        (void)sheetCellColor(g, scRemark, r, AppOptions);
+        (void)sheetCellColor(g, scRemark, r, kDefaultOptions);
     return 0;
 }

@@ -7,7 +7,7 @@
 #include "sheet/SheetFiles.h"
 #include "sheet/SheetLayout.h"
 #include "sheet/TSheetCalc.h"
-#include "shell/AppOptions.h"
+#include "platform/AppOptions.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -21,6 +21,9 @@
 namespace cli {
 
 namespace {
+
+// The command line has no Config.ini of its own: it colours and computes with the defaults.
+const TAppOptions kDefaultOptions;
 
 void err(const QString& text)
 {
@@ -140,7 +143,7 @@ QByteArray sheetJson(const grid::DataGrid& g)
     for (int r = 0; r < g.rowCount(); ++r) {
         for (int c = 0; c < kSheetColCount; ++c) {
             const QString& text = g.text(c, r);
-            const grid::Color color = sheetCellColor(g, c, r, AppOptions);
+            const grid::Color color = sheetCellColor(g, c, r, kDefaultOptions);
             if (text.isEmpty() && color == grid::clWindow)
                 continue;
             QJsonObject o;
@@ -237,7 +240,7 @@ int runSheet(const QStringList& args)
     if (loaded == LoadResult::Damaged)
         err(error);
 
-    TSheetCalc calc(g, AppOptions);
+    TSheetCalc calc(g, kDefaultOptions);
     for (const Edit& e : edits) {
         if (e.row >= g.rowCount())
             return usageError(QStringLiteral("--edit row %1 is outside the sheet (%2 rows)").arg(e.row).arg(g.rowCount()));

@@ -1,7 +1,7 @@
 #include "sheet/SheetLayout.h"
 
 #include "docfile/GridStream.h"
-#include "shell/AppOptions.h"
+#include "platform/AppOptions.h"
 
 using grid::HAlign;
 

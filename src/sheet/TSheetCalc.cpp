@@ -3,7 +3,7 @@
 #include "formula/FormulaText.h"
 #include "platform/NumberText.h"
 #include "sheet/SheetLayout.h"
-#include "shell/AppOptions.h"
+#include "platform/AppOptions.h"
 
 #include <algorithm>
 #include <climits>

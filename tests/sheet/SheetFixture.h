@@ -3,7 +3,7 @@
 #include "platform/grid/DataGrid.h"
 #include "sheet/SheetLayout.h"
 #include "sheet/TSheetCalc.h"
-#include "shell/AppOptions.h"
+#include "platform/AppOptions.h"
 
 // A new sheet with its calculator, and the user's way of typing into it.
 struct SheetFixture {

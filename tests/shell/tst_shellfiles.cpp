@@ -1,8 +1,8 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextCodec.h"
-#include "shell/AppOptions.h"
-#include "shell/DocumentBackup.h"
+#include "platform/AppOptions.h"
+#include "platform/DocumentBackup.h"
 #include "shell/FileAssociation.h"
 #include "shell/RecentFiles.h"
 

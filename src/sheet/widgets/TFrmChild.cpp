@@ -1,12 +1,12 @@
 #include "sheet/widgets/TFrmChild.h"
 
+#include "platform/AppSettings.h"
+#include "platform/DocumentBackup.h"
 #include "platform/ProgramFolder.h"
 #include "platform/widgets/GridItemDelegate.h"
 #include "platform/widgets/GridTableModel.h"
 #include "platform/widgets/GridView.h"
 #include "platform/widgets/MessageBox.h"
-#include "shell/AppOptions.h"
-#include "shell/DocumentBackup.h"
 #include "shell/DocumentIO.h"
 #include "sheet/SheetEditing.h"
 #include "sheet/SheetLayout.h"
@@ -19,18 +19,19 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QSplitter>
-#include <QTabWidget>
-#include <QTreeWidget>
+#include <QLabel>
+#include <QVBoxLayout>
 
-TFrmChild::TFrmChild(SheetHost* host, QWidget* parent)
+TFrmChild::TFrmChild(SheetHost* host, const AppSettings& settings, QWidget* parent)
     : QWidget(parent)
     , m_host(host)
-    , m_calc(m_grid, AppOptions)
+    , m_settings(settings)
+    , m_calc(m_grid, settings.options())
     , m_history(m_grid, 100)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     m_model = new GridTableModel(m_grid, this);
-    m_model->setColorHook([this](int col, int row) { return sheetCellColor(m_grid, col, row, AppOptions); });
+    m_model->setColorHook([this](int col, int row) { return sheetCellColor(m_grid, col, row, m_settings.options()); });
     m_model->setEditableHook([](int col, int row) { return sheetCellEditable(col, row); });
     m_model->setCommitHook([this](int col, int row, const QString& text) {
         // The user's commit and the recalculation it causes are one undo step.
@@ -41,14 +42,17 @@ TFrmChild::TFrmChild(SheetHost* host, QWidget* parent)
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setHandleWidth(8);
-    m_leftPanel = new QTabWidget(m_splitter);
-    auto* catalogue = new QTreeWidget;
-    catalogue->setHeaderHidden(true);
-    auto* resources = new QTreeWidget;
-    resources->setHeaderHidden(true);
-    resources->setIndentation(19);
-    m_leftPanel->addTab(catalogue, QStringLiteral("工程 "));
-    m_leftPanel->addTab(resources, QStringLiteral("资源库"));
+    // The catalogue and resource trees are not filled yet: rather than two empty trees that
+    // look broken, the panel says so.
+    m_leftPanel = new QWidget(m_splitter);
+    auto* notice = new QLabel(QStringLiteral("工程目录和资源库尚未提供。"), m_leftPanel);
+    notice->setObjectName(QStringLiteral("catalogueNotice"));
+    notice->setWordWrap(true);
+    notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    notice->setMargin(6);
+    auto* panelLayout = new QVBoxLayout(m_leftPanel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->addWidget(notice);
     m_view = new GridView(m_model, m_splitter);
     m_splitter->addWidget(m_leftPanel);
     m_splitter->addWidget(m_view);
@@ -72,6 +76,8 @@ TFrmChild::TFrmChild(SheetHost* host, QWidget* parent)
         if (col < scType || col > scGrade)
             Q_EMIT contextMenuRequested(pos);
     });
+    // New colours show at once; row height, font and auto-completion stay as the sheet has them.
+    connect(&m_settings, &AppSettings::changed, m_view->viewport(), qOverload<>(&QWidget::update));
     m_autoSave.setSingleShot(false);
     connect(&m_autoSave, &QTimer::timeout, this, &TFrmChild::TimerAutoSaveTimer);
 }
@@ -86,17 +92,18 @@ void TFrmChild::setupGrids()
 {
     if (m_print.colCount() < kSheetColCount)
         m_print.setColCount(kSheetColCount);
+    const TAppOptions& options = m_settings.options();
     for (grid::DataGrid* g : {&m_grid, &m_print}) {
-        g->setDefaultRowHeight(AppOptions.RowHigh);
+        g->setDefaultRowHeight(options.RowHigh);
         g->setAutoRowHeight(true);
     }
     for (int c : {int(scMemberName), int(scLengthFormula), int(scCountFormula)}) {
         m_grid.setColWordWrap(c, true);
         m_print.setColWordWrap(c, true);
     }
-    m_view->delegate()->setAutoComplete(AppOptions.CellAutoComplete);
-    QFont f(AppOptions.FontName.isEmpty() ? QStringLiteral("宋体") : AppOptions.FontName);
-    f.setPointSize(AppOptions.FontSize > 0 ? AppOptions.FontSize : 9);
+    m_view->delegate()->setAutoComplete(options.CellAutoComplete);
+    QFont f(options.FontName.isEmpty() ? QStringLiteral("宋体") : options.FontName);
+    f.setPointSize(options.FontSize > 0 ? options.FontSize : 9);
     m_view->setFont(f);
     m_view->applyColumnLayout();
 }
@@ -156,7 +163,7 @@ TFrmChild::SaveResult TFrmChild::save(QString* error)
         return SaveResult::Cancelled;
     if (!writeFile(p, error))
         return SaveResult::Failed;
-    if (AppOptions.CreateBak)
+    if (m_settings.options().CreateBak)
         backup::BackupDocument(p, programFolder(), QDateTime::currentDateTime());
     m_host->ShowProgressSweep(200);
     return SaveResult::Saved;
@@ -214,14 +221,14 @@ void TFrmChild::showEvent(QShowEvent* event)
         return;
     m_shown = true;
     setCatalogueOpen(false);
-    if (AppOptions.SaveTime > 0)
-        m_autoSave.start(AppOptions.SaveTime * 60000);
+    if (m_settings.options().SaveTime > 0)
+        m_autoSave.start(m_settings.options().SaveTime * 60000);
 }
 
 void TFrmChild::TimerAutoSaveTimer()
 {
     m_autoSave.stop();
-    if (AppOptions.SaveHint
+    if (m_settings.options().SaveHint
         && MessageBox::ask(this, QStringLiteral("提示"), QStringLiteral("提醒：现在需要立即保存您的工作成果吗？"),
                            QMessageBox::Information, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
             != QMessageBox::Yes) {

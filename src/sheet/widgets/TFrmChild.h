@@ -9,10 +9,10 @@
 
 #include <memory>
 
+class AppSettings;
 class GridTableModel;
 class GridView;
 class QSplitter;
-class QTabWidget;
 class SheetEditor;
 class SheetHost;
 
@@ -23,7 +23,9 @@ class TFrmChild : public QWidget {
 public:
     enum class SaveResult { Saved, Failed, Cancelled };
 
-    TFrmChild(SheetHost* host, QWidget* parent = nullptr);
+    // The settings give the new sheet its row height, font and auto-completion, and the
+    // colours, auto-save and backups from then on; they must outlive the window.
+    TFrmChild(SheetHost* host, const AppSettings& settings, QWidget* parent = nullptr);
     ~TFrmChild() override;
 
     grid::DataGrid& EGrid() { return m_grid; }
@@ -76,6 +78,7 @@ private:
     void setupGrids();
 
     SheetHost* m_host;
+    const AppSettings& m_settings;
     grid::DataGrid m_grid;
     grid::DataGrid m_print;
     TSheetCalc m_calc;
@@ -84,7 +87,7 @@ private:
     GridView* m_view;
     std::unique_ptr<SheetEditor> m_editor;
     QSplitter* m_splitter;
-    QTabWidget* m_leftPanel;
+    QWidget* m_leftPanel;
     QTimer m_autoSave;
     bool m_shown = false;
     bool m_damaged = false;

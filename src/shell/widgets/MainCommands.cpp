@@ -1,5 +1,7 @@
 #include "shell/widgets/MainCommands.h"
 
+#include "platform/widgets/CommandRegistry.h"
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QRegularExpression>
@@ -69,18 +71,19 @@ QString withoutAccessKey(QString caption)
 }
 } // namespace
 
-QAction* MainCommands::make(const QString& caption, const QKeySequence& key, bool later, bool inGroup)
+QAction* MainCommands::make(const char* id, const QString& caption, const QKeySequence& key, CommandFlags flags)
 {
     auto* a = new QAction(caption, m_window);
+    a->setObjectName(QLatin1String(id));
     a->setIconText(withoutAccessKey(caption));
     a->setToolTip(withoutAccessKey(caption));
     if (!key.isEmpty()) {
         a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
     }
-    if (inGroup)
+    if (flags & NeedsSheet)
         documentGroup.append(a);
-    if (later) {
+    if (flags & Planned) {
         // Its window is not part of the program yet.
         a->setEnabled(false);
         m_later.append(a);
@@ -114,58 +117,58 @@ MainCommands::MainCommands(QMainWindow* w)
     : QObject(w)
     , m_window(w)
 {
-    newFile = make(QStringLiteral("新建(&N)"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    openFile = make(QStringLiteral("打开(&O)"), QKeySequence(Qt::CTRL | Qt::Key_O));
-    closeFile = make(QStringLiteral("关闭(&C)"), {}, false, true);
-    saveFile = make(QStringLiteral("保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S), false, true);
-    saveFileAs = make(QStringLiteral("另存为(&A)..."), {}, false, true);
-    exportExcel = make(QStringLiteral("导出EXCEL(&E)"), {}, true, true);
-    pageSetup = make(QStringLiteral("页面设置(&G)"), {}, true);
-    printPreview = make(QStringLiteral("打印预览(&V)"), {}, true, true);
-    print = make(QStringLiteral("打印(&P)"), QKeySequence(Qt::CTRL | Qt::Key_P), true, true);
-    exit = make(QStringLiteral("退出(&X)"));
+    newFile = make("newFile", QStringLiteral("新建(&N)"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    openFile = make("openFile", QStringLiteral("打开(&O)"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    closeFile = make("closeFile", QStringLiteral("关闭(&C)"), {}, NeedsSheet);
+    saveFile = make("saveFile", QStringLiteral("保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S), NeedsSheet);
+    saveFileAs = make("saveFileAs", QStringLiteral("另存为(&A)..."), {}, NeedsSheet);
+    exportExcel = make("exportExcel", QStringLiteral("导出EXCEL(&E)"), {}, NeedsSheet | Planned);
+    pageSetup = make("pageSetup", QStringLiteral("页面设置(&G)"), {}, Planned);
+    printPreview = make("printPreview", QStringLiteral("打印预览(&V)"), {}, NeedsSheet | Planned);
+    print = make("print", QStringLiteral("打印(&P)"), QKeySequence(Qt::CTRL | Qt::Key_P), NeedsSheet | Planned);
+    exit = make("exit", QStringLiteral("退出(&X)"));
 
-    undo = make(QStringLiteral("撤消(&Z)"), QKeySequence(Qt::CTRL | Qt::Key_Z), false, true);
-    redo = make(QStringLiteral("重做(&Y)"), QKeySequence(Qt::CTRL | Qt::Key_Y), false, true);
-    cut = make(QStringLiteral("剪切(&X)"), QKeySequence(Qt::CTRL | Qt::Key_X), false, true);
-    copy = make(QStringLiteral("复制(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), false, true);
-    paste = make(QStringLiteral("粘贴(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V), false, true);
-    addRow = make(QStringLiteral("添加行(&N)"), QKeySequence(Qt::CTRL | Qt::Key_J), false, true);
-    insertRow = make(QStringLiteral("插入行(&I)"), QKeySequence(Qt::CTRL | Qt::Key_I), false, true);
-    deleteRow = make(QStringLiteral("删除行(&D)"), QKeySequence(Qt::CTRL | Qt::Key_D), false, true);
-    clear = make(QStringLiteral("清除(&D)"), {}, false, true);
-    refresh = make(QStringLiteral("刷新(&R)"), QKeySequence(Qt::Key_F9), false, true);
-    find = make(QStringLiteral("查找(&F)"), QKeySequence(Qt::CTRL | Qt::Key_F), false, true);
-    configColumns = make(QStringLiteral("配置列(&O)"), {}, true, true);
-    catalogue = make(QStringLiteral("工程目录(&D)"), {}, false, true);
+    undo = make("undo", QStringLiteral("撤消(&Z)"), QKeySequence(Qt::CTRL | Qt::Key_Z), NeedsSheet);
+    redo = make("redo", QStringLiteral("重做(&Y)"), QKeySequence(Qt::CTRL | Qt::Key_Y), NeedsSheet);
+    cut = make("cut", QStringLiteral("剪切(&X)"), QKeySequence(Qt::CTRL | Qt::Key_X), NeedsSheet);
+    copy = make("copy", QStringLiteral("复制(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), NeedsSheet);
+    paste = make("paste", QStringLiteral("粘贴(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V), NeedsSheet);
+    addRow = make("addRow", QStringLiteral("添加行(&N)"), QKeySequence(Qt::CTRL | Qt::Key_J), NeedsSheet);
+    insertRow = make("insertRow", QStringLiteral("插入行(&I)"), QKeySequence(Qt::CTRL | Qt::Key_I), NeedsSheet);
+    deleteRow = make("deleteRow", QStringLiteral("删除行(&D)"), QKeySequence(Qt::CTRL | Qt::Key_D), NeedsSheet);
+    clear = make("clear", QStringLiteral("清除(&D)"), {}, NeedsSheet);
+    refresh = make("refresh", QStringLiteral("刷新(&R)"), QKeySequence(Qt::Key_F9), NeedsSheet);
+    find = make("find", QStringLiteral("查找(&F)"), QKeySequence(Qt::CTRL | Qt::Key_F), NeedsSheet);
+    configColumns = make("configColumns", QStringLiteral("配置列(&O)"), {}, NeedsSheet | Planned);
+    catalogue = make("catalogue", QStringLiteral("工程目录(&D)"), {}, NeedsSheet);
     catalogue->setCheckable(true);
-    steelTotal = make(QStringLiteral("钢材汇总表(&S)"), {}, true, true);
+    steelTotal = make("steelTotal", QStringLiteral("钢材汇总表(&S)"), {}, NeedsSheet | Planned);
 
-    unitWeight = make(QStringLiteral("型钢单重计算(&Z)"), {}, true);
-    surfaceCalc = make(QStringLiteral("型钢表面积计算(&X)"), {}, true);
-    surfaceLookup = make(QStringLiteral("型钢表面积查询(&B)"), {}, true);
-    sectionLookup = make(QStringLiteral("型钢截面积查询(&M)"), {}, true);
-    steelLibrary = make(QStringLiteral("钢材库(&D)"), {}, true);
-    resourceLibrary = make(QStringLiteral("资源库维护(&N)"), {}, true);
-    options = make(QStringLiteral("选项(&O)"), {}, true);
-    tileHorizontal = make(QStringLiteral("水平平铺(H)"), {}, false, true);
-    tileVertical = make(QStringLiteral("垂直平铺(&V)"), {}, false, true);
-    cascade = make(QStringLiteral("窗口层叠(&C)"), {}, false, true);
-    arrangeIcons = make(QStringLiteral("重排窗口(&A)"), {}, false, true);
-    help = make(QStringLiteral("帮助(&H)"), {}, true);
-    homePage = make(QStringLiteral("软件主页(&W)"));
-    upgrade = make(QStringLiteral("在线升级(&P)"), {}, true);
-    about = make(QStringLiteral("关于(&A)"), {}, true);
+    unitWeight = make("unitWeight", QStringLiteral("型钢单重计算(&Z)"), {}, Planned);
+    surfaceCalc = make("surfaceCalc", QStringLiteral("型钢表面积计算(&X)"), {}, Planned);
+    surfaceLookup = make("surfaceLookup", QStringLiteral("型钢表面积查询(&B)"), {}, Planned);
+    sectionLookup = make("sectionLookup", QStringLiteral("型钢截面积查询(&M)"), {}, Planned);
+    steelLibrary = make("steelLibrary", QStringLiteral("钢材库(&D)"), {}, Planned);
+    resourceLibrary = make("resourceLibrary", QStringLiteral("资源库维护(&N)"), {}, Planned);
+    options = make("options", QStringLiteral("选项(&O)"), {}, Planned);
+    tileHorizontal = make("tileHorizontal", QStringLiteral("水平平铺(H)"), {}, NeedsSheet);
+    tileVertical = make("tileVertical", QStringLiteral("垂直平铺(&V)"), {}, NeedsSheet);
+    cascade = make("cascade", QStringLiteral("窗口层叠(&C)"), {}, NeedsSheet);
+    arrangeIcons = make("arrangeIcons", QStringLiteral("重排窗口(&A)"), {}, NeedsSheet);
+    help = make("help", QStringLiteral("帮助(&H)"), {}, Planned);
+    homePage = make("homePage", QStringLiteral("软件主页(&W)"));
+    upgrade = make("upgrade", QStringLiteral("在线升级(&P)"), {}, Planned);
+    about = make("about", QStringLiteral("关于(&A)"), {}, Planned);
 
-    insertMemberRow = make(QStringLiteral("插入构件行(&G)"), {}, false, true);
-    insertSummaryRow = make(QStringLiteral("插入变量汇总行 (&S)"), {}, false, true);
-    changeColumnTitle = make(QStringLiteral("更改列标题(&T)"), {}, true, true);
-    areaFormula = make(QStringLiteral("面积计算(&A)"), {}, true, true);
-    importExcel = make(QStringLiteral("导入EXCEL(&E)"), {}, true, true);
+    insertMemberRow = make("insertMemberRow", QStringLiteral("插入构件行(&G)"), {}, NeedsSheet);
+    insertSummaryRow = make("insertSummaryRow", QStringLiteral("插入变量汇总行 (&S)"), {}, NeedsSheet);
+    changeColumnTitle = make("changeColumnTitle", QStringLiteral("更改列标题(&T)"), {}, NeedsSheet | Planned);
+    areaFormula = make("areaFormula", QStringLiteral("面积计算(&A)"), {}, NeedsSheet | Planned);
+    importExcel = make("importExcel", QStringLiteral("导入EXCEL(&E)"), {}, NeedsSheet | Planned);
 
-    keyF5 = make(QStringLiteral("F5"), QKeySequence(Qt::Key_F5));
-    keyF6 = make(QStringLiteral("F6"), QKeySequence(Qt::Key_F6));
-    keyF8 = make(QStringLiteral("F8"), QKeySequence(Qt::Key_F8));
+    keyF5 = make("keyF5", QStringLiteral("F5"), QKeySequence(Qt::Key_F5));
+    keyF6 = make("keyF6", QStringLiteral("F6"), QKeySequence(Qt::Key_F6));
+    keyF8 = make("keyF8", QStringLiteral("F8"), QKeySequence(Qt::Key_F8));
 
     // Menus
     QMenuBar* bar = w->menuBar();
@@ -260,14 +263,14 @@ MainCommands::MainCommands(QMainWindow* w)
     formatBar->addWidget(fontSize);
     formatBar->addSeparator();
     documentWidgets << fontName << fontSize;
-    bold = make(QStringLiteral("加粗"), {}, false, true);
-    italic = make(QStringLiteral("倾斜"), {}, false, true);
-    underline = make(QStringLiteral("下划线"), {}, false, true);
-    alignLeft = make(QStringLiteral("左对齐"), {}, false, true);
-    alignCenter = make(QStringLiteral("居中"), {}, false, true);
-    alignRight = make(QStringLiteral("右对齐"), {}, false, true);
-    fillColor = make(QStringLiteral("填充颜色"), {}, false, true);
-    fontColor = make(QStringLiteral("字体颜色"), {}, false, true);
+    bold = make("bold", QStringLiteral("加粗"), {}, NeedsSheet);
+    italic = make("italic", QStringLiteral("倾斜"), {}, NeedsSheet);
+    underline = make("underline", QStringLiteral("下划线"), {}, NeedsSheet);
+    alignLeft = make("alignLeft", QStringLiteral("左对齐"), {}, NeedsSheet);
+    alignCenter = make("alignCenter", QStringLiteral("居中"), {}, NeedsSheet);
+    alignRight = make("alignRight", QStringLiteral("右对齐"), {}, NeedsSheet);
+    fillColor = make("fillColor", QStringLiteral("填充颜色"), {}, NeedsSheet);
+    fontColor = make("fontColor", QStringLiteral("字体颜色"), {}, NeedsSheet);
     for (QAction* a : {bold, italic, underline, alignLeft, alignCenter, alignRight})
         a->setCheckable(true);
     QFont f = bold->font();
@@ -317,6 +320,24 @@ MainCommands::MainCommands(QMainWindow* w)
     gridPopup->addAction(areaFormula);
     gridPopup->addSeparator();
     gridPopup->addAction(importExcel);
+}
+
+void MainCommands::wireProviders(const CommandContext& context)
+{
+    for (QAction* a : m_window->actions()) {
+        if (a->objectName().isEmpty() || !commands::wire(a, context))
+            continue;
+        if (m_later.removeOne(a))
+            a->setEnabled(!documentGroup.contains(a));
+    }
+}
+
+QAction* MainCommands::command(const QString& id) const
+{
+    for (QAction* a : m_window->actions())
+        if (a->objectName() == id)
+            return a;
+    return nullptr;
 }
 
 void MainCommands::UpdateDocumentCommands(bool anySheet)

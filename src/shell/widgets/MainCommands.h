@@ -24,12 +24,29 @@ Q_SIGNALS:
     void aboutToShowPopup();
 };
 
-// Every command of the main window with its menus and bars. Commands whose windows do
-// not exist yet are created disabled and stay so.
+struct CommandContext;
+
+// Every command of the main window with its menus and bars. Each command's action has
+// its id (the member's name) as object name; providers registered for an id make the
+// command work (see CommandRegistry.h).
 class MainCommands : public QObject {
     Q_OBJECT
 public:
+    enum CommandFlag {
+        NoFlags = 0x0,
+        NeedsSheet = 0x1,  // in the document group: disabled while no sheet is open
+        Planned = 0x2,     // its window is not part of the program yet: disabled until a provider makes it real
+    };
+    Q_DECLARE_FLAGS(CommandFlags, CommandFlag)
+
     explicit MainCommands(QMainWindow* window);
+
+    // Runs the registered providers of every command; a planned command that has one
+    // becomes real.
+    void wireProviders(const CommandContext& context);
+    // The command with this id, or null.
+    QAction* command(const QString& id) const;
+    bool isPlanned(const QAction* action) const { return m_later.contains(action); }
 
     // File
     QAction *newFile, *openFile, *closeFile, *saveFile, *saveFileAs, *exportExcel, *pageSetup, *printPreview, *print,
@@ -74,8 +91,10 @@ public:
     void UpdateDocumentCommands(bool anySheet);
 
 private:
-    QAction* make(const QString& caption, const QKeySequence& key = {}, bool later = false, bool inGroup = false);
+    QAction* make(const char* id, const QString& caption, const QKeySequence& key = {}, CommandFlags flags = NoFlags);
 
     QMainWindow* m_window;
-    QList<QAction*> m_later;
+    QList<const QAction*> m_later;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(MainCommands::CommandFlags)

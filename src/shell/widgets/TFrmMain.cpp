@@ -1,14 +1,16 @@
 #include "shell/widgets/TFrmMain.h"
 
+#include "platform/AppSettings.h"
+#include "platform/DocumentBackup.h"
 #include "platform/ProgramFolder.h"
+#include "platform/widgets/CommandRegistry.h"
 #include "platform/widgets/FileDialog.h"
 #include "platform/widgets/GridTableModel.h"
 #include "platform/widgets/GridView.h"
 #include "platform/widgets/MessageBox.h"
-#include "shell/AppOptions.h"
-#include "shell/DocumentBackup.h"
 #include "shell/DocumentIO.h"
 #include "shell/FileAssociation.h"
+#include "shell/widgets/FormatBar.h"
 #include "shell/widgets/MainCommands.h"
 #include "shell/widgets/MainStatusBar.h"
 #include "shell/widgets/ToolBarCustomise.h"
@@ -54,21 +56,23 @@ TFrmMain::TFrmMain(QWidget* parent)
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
+    m_settings = new AppSettings(this);
     m_cmd = new MainCommands(this);
+    m_formatBar = new FormatBar(this, *m_cmd, [this] { return activeChild(); });
     m_customise = new ToolBarCustomise({m_cmd->standardBar, m_cmd->formatBar, m_cmd->symbolBar}, this);
     m_status = new MainStatusBar(this);
     setStatusBar(m_status);
     m_find = new FindDialog(this);
     connect(m_find, &FindDialog::findRequested, this, &TFrmMain::FindInSheet);
     connectCommands();
-    connectFormatBar();
+    m_cmd->wireProviders({this, m_mdi, m_settings, [this]() -> QWidget* { return activeChild(); }});
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         // As a multiple-document frame shows it: the active document's path after the title.
         setWindowTitle(sub ? kTitle + QStringLiteral(" - [") + sub->windowTitle() + u']' : kTitle);
         UpdateDocumentCommands();
         if (TFrmChild* c = activeChild()) {
             m_cmd->catalogue->setChecked(c->catalogueOpen());
-            ShowCellFormat(c->EGrid().currentCol(), c->EGrid().currentRow());
+            m_formatBar->ShowCellFormat(c->EGrid().currentCol(), c->EGrid().currentRow());
         }
     });
     qApp->installEventFilter(this);
@@ -86,11 +90,11 @@ void TFrmMain::FormCreate()
     UpdateDocumentCommands();
     m_recent.LoadRecentFiles(programFile(QStringLiteral("Info.SYS")));
     rebuildRecentMenu();
-    LoadOptions(AppOptions, programFile(QStringLiteral("Config.ini")));
+    m_settings->LoadOptions(programFile(QStringLiteral("Config.ini")));
     m_status->setPanelText(0, QStringLiteral("就绪..."));
     m_status->setPanelText(2, kServiceLine);
     if (QScreen* s = QGuiApplication::primaryScreen())
-        ScreenHeight = s->geometry().height();
+        m_settings->setScreenHeight(s->geometry().height());
 }
 
 void TFrmMain::showEvent(QShowEvent* event)
@@ -113,22 +117,7 @@ void TFrmMain::FormShow()
 void TFrmMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    layoutToolBars();
-}
-
-void TFrmMain::layoutToolBars()
-{
-    // The format bar sits right of the standard bar while both fit on one row; on a narrow
-    // screen it takes a row of its own instead of hiding buttons in the overflow.
-    QToolBar* standard = m_cmd->standardBar;
-    QToolBar* format = m_cmd->formatBar;
-    const int handles = 2 * style()->pixelMetric(QStyle::PM_ToolBarHandleExtent) + 16;
-    const bool fits = standard->sizeHint().width() + format->sizeHint().width() + handles <= width();
-    const bool broken = toolBarBreak(format);
-    if (fits && broken)
-        removeToolBarBreak(format);
-    else if (!fits && !broken)
-        insertToolBarBreak(format);
+    m_formatBar->placeBars();
 }
 
 void TFrmMain::contextMenuEvent(QContextMenuEvent* event)
@@ -230,10 +219,10 @@ void TFrmMain::hideProgress()
 
 TFrmChild* TFrmMain::createChild()
 {
-    auto* child = new TFrmChild(this);
+    auto* child = new TFrmChild(this, *m_settings);
     QMdiSubWindow* sub = m_mdi->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    connect(child, &TFrmChild::currentCellChanged, this, &TFrmMain::ShowCellFormat);
+    connect(child, &TFrmChild::currentCellChanged, m_formatBar, &FormatBar::ShowCellFormat);
     connect(child, &TFrmChild::catalogueToggled, this, [this, child](bool open) {
         if (child == activeChild())
             m_cmd->catalogue->setChecked(open);
@@ -268,7 +257,7 @@ TFrmChild* TFrmMain::OpenDocument(const QString& path, bool makeBackup)
     if (child->loadDamaged())
         MessageBox::error(this, message.isEmpty() ? QStringLiteral("读取记录失败. 文件无效") : message);
     m_recent.AddRecentFile(path);
-    if (makeBackup && AppOptions.CreateBak)
+    if (makeBackup && m_settings->options().CreateBak)
         backup::BackupDocument(path, programFolder(), QDateTime::currentDateTime());
     ShowProgressSweep(300);
     return child;
@@ -276,7 +265,7 @@ TFrmChild* TFrmMain::OpenDocument(const QString& path, bool makeBackup)
 
 void TFrmMain::ActionNewFileExecute()
 {
-    const QString path = FileDialog::getSaveFileName(this, QStringLiteral("新建"), AppOptions.FilePath, docio::saveFilter(),
+    const QString path = FileDialog::getSaveFileName(this, QStringLiteral("新建"), m_settings->options().FilePath, docio::saveFilter(),
                                                      docio::documentSuffix());
     if (path.isEmpty())
         return;
@@ -291,7 +280,7 @@ void TFrmMain::ActionNewFileExecute()
 
 void TFrmMain::ActionOpenFileExecute()
 {
-    const QString chosen = FileDialog::getOpenFileName(this, QStringLiteral("打开"), AppOptions.FilePath, docio::openFilter());
+    const QString chosen = FileDialog::getOpenFileName(this, QStringLiteral("打开"), m_settings->options().FilePath, docio::openFilter());
     if (chosen.isEmpty())
         return;
     const QString path = QFileInfo(chosen).absoluteFilePath();
@@ -364,17 +353,6 @@ void TFrmMain::ActionRefurbishExecute()
         c->RefreshAll();
 }
 
-void TFrmMain::deleteRowsAsked()
-{
-    TFrmChild* c = activeChild();
-    if (!c)
-        return;
-    if (MessageBox::ask(this, QStringLiteral("提示"), QStringLiteral("你真的要删除当前选择的所有行吗?"),
-                        QMessageBox::Information, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes)
-        c->editor().deleteRows();
-}
-
 void TFrmMain::FindInSheet(const QString& text)
 {
     TFrmChild* c = activeChild();
@@ -422,90 +400,6 @@ void TFrmMain::rebuildWindowMenu()
     }
 }
 
-// Cell format binding -------------------------------------------------------------------
-
-void TFrmMain::ShowCellFormat(int col, int row)
-{
-    TFrmChild* c = activeChild();
-    if (!c)
-        return;
-    const grid::DataGrid& g = c->EGrid();
-    const grid::GridStyle& s = g.style(g.cellStyle(col, row));
-    m_syncingFormat = true;
-    const grid::GridFont f = g.cellFont(col, row);
-    m_cmd->fontName->setCurrentFont(QFont(f.name));
-    m_cmd->fontName->setEditText(f.name);
-    m_cmd->fontSize->setCurrentText(QString::number(SheetEditor::fontPoints(f)));
-    m_cmd->bold->setChecked(f.styleBits & grid::fsBold);
-    m_cmd->italic->setChecked(f.styleBits & grid::fsItalic);
-    m_cmd->underline->setChecked(f.styleBits & grid::fsUnderline);
-    grid::HAlign a = s.hAlign;
-    if (a == grid::HAlign::Left || a == grid::HAlign::Center || a == grid::HAlign::Right) {
-        m_cmd->alignLeft->setChecked(a == grid::HAlign::Left);
-        m_cmd->alignCenter->setChecked(a == grid::HAlign::Center);
-        m_cmd->alignRight->setChecked(a == grid::HAlign::Right);
-    }
-    m_syncingFormat = false;
-}
-
-void TFrmMain::connectFormatBar()
-{
-    auto align = [this](QAction* pressed, grid::HAlign a) {
-        connect(pressed, &QAction::triggered, this, [this, pressed, a] {
-            if (m_syncingFormat)
-                return;
-            for (QAction* x : {m_cmd->alignLeft, m_cmd->alignCenter, m_cmd->alignRight})
-                x->setChecked(x == pressed);
-            if (TFrmChild* c = activeChild())
-                c->editor().setAlignment(a);
-        });
-    };
-    align(m_cmd->alignLeft, grid::HAlign::Left);
-    align(m_cmd->alignCenter, grid::HAlign::Center);
-    align(m_cmd->alignRight, grid::HAlign::Right);
-    connect(m_cmd->fillColor, &QAction::triggered, this, [this] {
-        TFrmChild* c = activeChild();
-        if (!c)
-            return;
-        const QColor col = FileDialog::getColor(this, Qt::white);
-        if (col.isValid())
-            c->editor().setBackground(GridTableModel::fromQColor(col));
-    });
-    connect(m_cmd->fontColor, &QAction::triggered, this, [this] {
-        TFrmChild* c = activeChild();
-        if (!c)
-            return;
-        const QColor col = FileDialog::getColor(this, Qt::black);
-        if (col.isValid())
-            c->editor().setFontColor(GridTableModel::fromQColor(col));
-    });
-    for (QAction* a : {m_cmd->bold, m_cmd->italic, m_cmd->underline}) {
-        connect(a, &QAction::triggered, this, [this] {
-            TFrmChild* c = activeChild();
-            if (!c || m_syncingFormat)
-                return;
-            quint16 bits = 0;
-            if (m_cmd->bold->isChecked())
-                bits |= grid::fsBold;
-            if (m_cmd->italic->isChecked())
-                bits |= grid::fsItalic;
-            if (m_cmd->underline->isChecked())
-                bits |= grid::fsUnderline;
-            c->editor().ApplyFontStyle(bits);
-        });
-    }
-    connect(m_cmd->fontName, &QComboBox::activated, this, [this] {
-        if (TFrmChild* c = activeChild(); c && !m_syncingFormat)
-            c->editor().setFontName(m_cmd->fontName->currentText());
-    });
-    auto applySize = [this] {
-        if (TFrmChild* c = activeChild(); c && !m_syncingFormat)
-            c->editor().setFontSize(m_cmd->fontSize->currentText().trimmed().toInt());
-    };
-    connect(m_cmd->fontSize, &QComboBox::activated, this, applySize);
-    connect(m_cmd->fontSize->lineEdit(), &QLineEdit::returnPressed, this, applySize);
-}
-
 // Commands ----------------------------------------------------------------------------
 
 void TFrmMain::connectCommands()
@@ -527,17 +421,6 @@ void TFrmMain::connectCommands()
     });
     connect(k.exit, &QAction::triggered, this, &QWidget::close);
     connect(k.refresh, &QAction::triggered, this, &TFrmMain::ActionRefurbishExecute);
-    onChild(k.undo, [](TFrmChild* c) { c->editor().undo(); });
-    onChild(k.redo, [](TFrmChild* c) { c->editor().redo(); });
-    onChild(k.cut, [](TFrmChild* c) { c->editor().cut(); });
-    onChild(k.copy, [](TFrmChild* c) { c->editor().copy(); });
-    onChild(k.paste, [](TFrmChild* c) { c->editor().paste(); });
-    onChild(k.addRow, [](TFrmChild* c) { c->editor().addRow(); });
-    onChild(k.insertRow, [](TFrmChild* c) { c->editor().insertRow(); });
-    connect(k.deleteRow, &QAction::triggered, this, &TFrmMain::deleteRowsAsked);
-    onChild(k.clear, [](TFrmChild* c) { c->editor().clear(); });
-    onChild(k.insertMemberRow, [](TFrmChild* c) { c->editor().insertMarkerRows(kMemberMarker.toString()); });
-    onChild(k.insertSummaryRow, [](TFrmChild* c) { c->editor().insertMarkerRows(kSummaryMarker.toString()); });
     connect(k.find, &QAction::triggered, this, [this] {
         if (!activeChild())
             return;
@@ -546,51 +429,12 @@ void TFrmMain::connectCommands()
         m_find->raise();
     });
     connect(k.catalogue, &QAction::toggled, this, &TFrmMain::setCatalogue);
-    onChild(k.keyF5, [](TFrmChild* c) { c->editor().InsertIntoCell(QStringLiteral("()"), true); });
-    onChild(k.keyF6, [](TFrmChild* c) { c->editor().WrapCellText(QStringLiteral("("), QStringLiteral(")")); });
-    onChild(k.keyF8, [](TFrmChild* c) { c->editor().WrapCellText(QStringLiteral("["), QStringLiteral("]")); });
     for (QAction* a : k.symbolActions) {
         onChild(a, [a](TFrmChild* c) {
             c->editor().InsertIntoCell(a->data().toString(), a->property("caretBetween").toBool());
         });
     }
 
-    connect(k.tileHorizontal, &QAction::triggered, this, [this] {
-        // Side by side in rows: each window as wide as the area.
-        const auto subs = m_mdi->subWindowList();
-        if (subs.isEmpty())
-            return;
-        const int h = m_mdi->viewport()->height() / int(subs.size());
-        int y = 0;
-        for (QMdiSubWindow* s : subs) {
-            s->showNormal();
-            s->setGeometry(0, y, m_mdi->viewport()->width(), h);
-            y += h;
-        }
-    });
-    connect(k.tileVertical, &QAction::triggered, this, [this] {
-        const auto subs = m_mdi->subWindowList();
-        if (subs.isEmpty())
-            return;
-        const int w = m_mdi->viewport()->width() / int(subs.size());
-        int x = 0;
-        for (QMdiSubWindow* s : subs) {
-            s->showNormal();
-            s->setGeometry(x, 0, w, m_mdi->viewport()->height());
-            x += w;
-        }
-    });
-    connect(k.cascade, &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
-    connect(k.arrangeIcons, &QAction::triggered, this, [this] {
-        // Minimised windows in a row along the bottom of the area.
-        int x = 0;
-        for (QMdiSubWindow* s : m_mdi->subWindowList()) {
-            if (!s->isMinimized())
-                continue;
-            s->move(x, m_mdi->viewport()->height() - s->height());
-            x += s->width();
-        }
-    });
     connect(k.homePage, &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl(kHomePage)); });
 
     connect(k.fileMenu, &QMenu::aboutToShow, this, &TFrmMain::rebuildRecentMenu);

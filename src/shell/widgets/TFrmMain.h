@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class AppSettings;
+class FormatBar;
 class MainCommands;
 class MainStatusBar;
 class QMdiArea;
@@ -22,6 +24,8 @@ public:
     ~TFrmMain() override;
 
     MainCommands& commands() const { return *m_cmd; }
+    AppSettings& settings() const { return *m_settings; }
+    FormatBar& formatBar() const { return *m_formatBar; }
     ToolBarCustomise& toolBarCustomise() const { return *m_customise; }
     MainStatusBar* statusPanels() const { return m_status; }
     QMdiArea* mdiArea() const { return m_mdi; }
@@ -59,12 +63,9 @@ protected:
 
 private:
     void FormCreate();
-    void layoutToolBars();
     void FormShow();
     TFrmChild* createChild();
     void connectCommands();
-    void connectFormatBar();
-    void ShowCellFormat(int col, int row);
     void rebuildRecentMenu();
     void rebuildWindowMenu();
     void onChildDestroyed(const QString& path);
@@ -74,10 +75,11 @@ private:
     void ActionSaveFileExecute();
     void MenSaveFileasClick();
     void ActionRefurbishExecute();
-    void deleteRowsAsked();
     void setCatalogue(bool open);
 
+    AppSettings* m_settings;
     MainCommands* m_cmd;
+    FormatBar* m_formatBar;
     MainStatusBar* m_status;
     ToolBarCustomise* m_customise;
     QMdiArea* m_mdi;
@@ -87,5 +89,4 @@ private:
     QList<QAction*> m_windowActions;
     QString m_commandLine;
     bool m_shownOnce = false;
-    bool m_syncingFormat = false;
 };

@@ -79,7 +79,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("formatOnOwnRow");
         QTest::newRow("1024") << 1024 << true;
-        QTest::newRow("1400") << 1400 << true;
+        QTest::newRow("1400") << 1400 << false;
         QTest::newRow("2200") << 2200 << false;
     }
 

@@ -2,7 +2,7 @@
 
 #include "platform/ProgramFolder.h"
 #include "sheet/SheetLayout.h"
-#include "shell/AppOptions.h"
+#include "platform/AppSettings.h"
 #include "shell/DocumentIO.h"
 #include "shell/widgets/MainStatusBar.h"
 
@@ -153,13 +153,15 @@ private Q_SLOTS:
         restartWith(ini);
         TFrmChild* c = newDocument(name);
         QVERIFY(c);
-        const int interval = AppOptions.SaveTime * 60000;
+        const int interval = m_main->settings().options().SaveTime * 60000;
         QVERIFY(interval > 0);
         QCOMPARE(c->autoSaveInterval(), interval);
         typeInto(c, scRemark, 1, QStringLiteral("自动"));
 
         // The interval is the one the window started with.
-        AppOptions.SaveTime = 30;
+        TAppOptions later = m_main->settings().options();
+        later.SaveTime = 30;
+        m_main->settings().setOptions(later);
         MessageBox::clearShownTexts();
         if (answer)
             MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));

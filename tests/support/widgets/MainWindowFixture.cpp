@@ -1,7 +1,6 @@
 #include "support/widgets/MainWindowFixture.h"
 
 #include "platform/ProgramFolder.h"
-#include "shell/AppOptions.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,9 +33,6 @@ void MainWindowFixture::openMainWindow()
 
 void MainWindowFixture::closeMainWindow()
 {
-    AppOptions.SaveTime = 0;
-    AppOptions.SaveHint = false;
-    AppOptions.CreateBak = false;
     m_tester.reset();
     m_main.reset();
 }

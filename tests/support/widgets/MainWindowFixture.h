@@ -25,7 +25,7 @@ protected:
     static void setUpTestCase();
     // A new main window without Config.ini, Info.SYS or messages of an earlier test.
     void openMainWindow();
-    // Puts the options a test changed back and closes the window.
+    // Closes the window (its settings go with it).
     void closeMainWindow();
 
     QString docPath(const QString& name) const { return m_dir->filePath(name); }

@@ -1,4 +1,4 @@
-#include "shell/DocumentBackup.h"
+#include "platform/DocumentBackup.h"
 
 #include <QDir>
 #include <QFile>
