@@ -8,10 +8,98 @@
 
 #include <QAction>
 #include <QFontComboBox>
+#include <QIconEngine>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPainter>
 #include <QStyle>
 #include <QToolBar>
+
+namespace {
+
+// An icon drawn by code into whatever size and pixel ratio asks for it, so it stays crisp.
+class PaintedIcon : public QIconEngine {
+public:
+    using Draw = std::function<void(QPainter&, const QRectF&)>;
+    explicit PaintedIcon(Draw draw)
+        : m_draw(std::move(draw))
+    {
+    }
+    void paint(QPainter* p, const QRect& rect, QIcon::Mode mode, QIcon::State) override
+    {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        if (mode == QIcon::Disabled)
+            p->setOpacity(0.35);
+        m_draw(*p, QRectF(rect));
+        p->restore();
+    }
+    QIconEngine* clone() const override { return new PaintedIcon(m_draw); }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pm(size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        paint(&p, QRect(QPoint(0, 0), size), mode, state);
+        return pm;
+    }
+
+private:
+    Draw m_draw;
+};
+
+QIcon letterIcon(QChar letter, bool bold, bool italic, bool underline, QColor bar = QColor())
+{
+    return QIcon(new PaintedIcon([=](QPainter& p, const QRectF& r) {
+        QFont f(QStringLiteral("Serif"));
+        f.setPixelSize(int(r.height() * 0.8));
+        f.setBold(bold);
+        f.setItalic(italic);
+        f.setUnderline(underline);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        QRectF text = r;
+        if (bar.isValid())
+            text.setBottom(r.bottom() - r.height() * 0.22);
+        p.drawText(text, Qt::AlignCenter, QString(letter));
+        if (bar.isValid())
+            p.fillRect(QRectF(r.left() + 1, r.bottom() - r.height() * 0.2, r.width() - 2, r.height() * 0.18), bar);
+    }));
+}
+
+QIcon alignIcon(Qt::Alignment align)
+{
+    return QIcon(new PaintedIcon([=](QPainter& p, const QRectF& r) {
+        const qreal step = r.height() / 5;
+        for (int i = 0; i < 4; ++i) {
+            const qreal w = r.width() * (i % 2 ? 0.6 : 0.9);
+            qreal x = r.left() + r.width() * 0.05;
+            if (align == Qt::AlignHCenter)
+                x = r.center().x() - w / 2;
+            else if (align == Qt::AlignRight)
+                x = r.right() - r.width() * 0.05 - w;
+            p.fillRect(QRectF(x, r.top() + step * (i + 0.75), w, step * 0.45), Qt::black);
+        }
+    }));
+}
+
+QIcon fillIcon()
+{
+    return QIcon(new PaintedIcon([](QPainter& p, const QRectF& r) {
+        // A tipped bucket over the colour it pours.
+        const QRectF bucket(r.left() + r.width() * 0.25, r.top() + r.height() * 0.1, r.width() * 0.45, r.height() * 0.45);
+        p.save();
+        p.translate(bucket.center());
+        p.rotate(-35);
+        p.setPen(QPen(Qt::black, std::max<qreal>(1.0, r.width() / 14)));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(-bucket.width() / 2, -bucket.height() / 2, bucket.width(), bucket.height()));
+        p.restore();
+        p.fillRect(QRectF(r.left() + 1, r.bottom() - r.height() * 0.2, r.width() - 2, r.height() * 0.18), QColor(255, 255, 0));
+    }));
+}
+
+} // namespace
 
 FormatBar::FormatBar(QMainWindow* window, MainCommands& commands, std::function<TFrmChild*()> activeChild)
     : QObject(window)
@@ -19,6 +107,20 @@ FormatBar::FormatBar(QMainWindow* window, MainCommands& commands, std::function<
     , m_cmd(commands)
     , m_activeChild(std::move(activeChild))
 {
+    // Pictures instead of captions (the captions stay as tool tips), so the bar fits beside
+    // the standard bar on a screen of 1400 pixels.
+    m_cmd.bold->setIcon(letterIcon(u'B', true, false, false));
+    m_cmd.italic->setIcon(letterIcon(u'I', false, true, false));
+    m_cmd.underline->setIcon(letterIcon(u'U', false, false, true));
+    m_cmd.alignLeft->setIcon(alignIcon(Qt::AlignLeft));
+    m_cmd.alignCenter->setIcon(alignIcon(Qt::AlignHCenter));
+    m_cmd.alignRight->setIcon(alignIcon(Qt::AlignRight));
+    m_cmd.fillColor->setIcon(fillIcon());
+    m_cmd.fontColor->setIcon(letterIcon(u'A', false, false, false, QColor(255, 0, 0)));
+    m_cmd.formatBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_cmd.formatBar->setIconSize(QSize(16, 16));
+    m_cmd.fontName->setMaximumWidth(120);
+    m_cmd.fontSize->setFixedWidth(44);
     connectActions();
 }
 
