@@ -7,8 +7,8 @@
 #include "platform/widgets/GridTableModel.h"
 #include "platform/widgets/GridView.h"
 #include "platform/widgets/MessageBox.h"
-#include "shell/DocumentIO.h"
 #include "sheet/SheetEditing.h"
+#include "sheet/SheetFiles.h"
 #include "sheet/SheetLayout.h"
 #include "sheet/widgets/SheetEditor.h"
 #include "sheet/widgets/SheetHost.h"
@@ -120,12 +120,12 @@ bool TFrmChild::loadDocument(const QString& path, QString* message)
 {
     setPath(path);
     QString msg;
-    const docio::LoadStatus st = docio::loadDocument(m_grid, path, &msg);
+    const sheetfiles::LoadResult st = sheetfiles::loadSheet(path, m_grid, msg);
     if (message)
         *message = msg;
-    if (st == docio::LoadStatus::Failed)
+    if (st == sheetfiles::LoadResult::Failed)
         return false;
-    m_damaged = st == docio::LoadStatus::Damaged;
+    m_damaged = st == sheetfiles::LoadResult::Damaged;
     m_damagedPath = m_damaged ? path : QString();
     setupGrids();
     m_history.clear();
@@ -153,7 +153,12 @@ bool TFrmChild::confirmOverwriteDamaged(const QString& path)
 bool TFrmChild::writeFile(const QString& path, QString* error)
 {
     m_view->closeEditor(true);
-    return docio::saveDocument(m_grid, path, error);
+    QString reason;
+    if (sheetfiles::saveSheet(path, m_grid, reason))
+        return true;
+    if (error)
+        *error = reason;
+    return false;
 }
 
 TFrmChild::SaveResult TFrmChild::save(QString* error)
