@@ -35,6 +35,8 @@ public:
     SheetEditor& editor() { return *m_editor; }
     grid::GridHistory& history() { return m_history; }
     TSheetCalc& calc() { return m_calc; }
+    // The program's options, also the screen height popups of the sheet place themselves by.
+    const AppSettings& settings() const { return m_settings; }
 
     QString path() const { return windowTitle(); }
     void setPath(const QString& path) { setWindowTitle(path); }

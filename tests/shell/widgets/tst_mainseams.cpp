@@ -1,50 +1,28 @@
+#include "support/widgets/MainWindowFixture.h"
+
 #include "platform/AppSettings.h"
-#include "platform/ProgramFolder.h"
 #include "platform/widgets/CommandRegistry.h"
-#include "platform/widgets/FileDialog.h"
-#include "platform/widgets/GridTableModel.h"
-#include "platform/widgets/MessageBox.h"
-#include "shell/widgets/MainCommands.h"
-#include "shell/widgets/TFrmMain.h"
 #include "sheet/SheetLayout.h"
-#include "sheet/widgets/TFrmChild.h"
 
 #include <QAction>
-#include <QFile>
 #include <QLabel>
-#include <QMdiArea>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
-#include <memory>
-
 // The seams other windows plug into: command providers, the settings object, the panel
 // that waits for the catalogue.
-class TestMainSeams : public QObject {
+class TestMainSeams : public QObject, protected MainWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<TFrmMain> m_main;
-    QTemporaryDir m_dir;
     // What the test providers saw when their commands ran.
     static inline int s_libraryRuns = 0;
     static inline QWidget* s_totalSheet = nullptr;
     static inline QWidget* s_totalWindow = nullptr;
 
-    MainCommands& cmd() { return m_main->commands(); }
-
-    TFrmChild* newDocument(const QString& name)
-    {
-        FileDialog::setNextFileName(m_dir.filePath(name));
-        cmd().newFile->trigger();
-        return m_main->activeChild();
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
-        MessageBox::setTestMode(true);
-        FileDialog::setTestMode(true);
+        setUpTestCase();
         // Two commands whose windows are not built yet, made real the way a window folder does.
         commands::registerProvider(QStringLiteral("steelLibrary"), [](QAction* a, const CommandContext& c) {
             QObject::connect(a, &QAction::triggered, c.window, [] { ++s_libraryRuns; });
@@ -57,16 +35,8 @@ private Q_SLOTS:
         });
     }
 
-    void init()
-    {
-        QFile::remove(programFile(QStringLiteral("Config.ini")));
-        m_main = std::make_unique<TFrmMain>();
-        m_main->resize(1024, 768);
-        m_main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
-    }
-
-    void cleanup() { m_main.reset(); }
+    void init() { openMainWindow(); }
+    void cleanup() { closeMainWindow(); }
 
     void providersMakePlannedCommandsReal()
     {
