@@ -5,7 +5,6 @@
 #include "platform/ProgramFolder.h"
 #include "platform/widgets/CommandRegistry.h"
 #include "platform/widgets/FileDialog.h"
-#include "platform/widgets/GridTableModel.h"
 #include "platform/widgets/GridView.h"
 #include "platform/widgets/MessageBox.h"
 #include "shell/DocumentIO.h"
@@ -27,14 +26,11 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QFontComboBox>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
-#include <QStyle>
 #include <QToolBar>
 #include <QUrl>
 
