@@ -86,7 +86,7 @@ QAction* MainCommands::make(const char* id, const QString& caption, const QKeySe
     if (flags & Planned) {
         // Its window is not part of the program yet.
         a->setEnabled(false);
-        m_later.append(a);
+        m_planned.append(a);
     }
     m_window->addAction(a);
     return a;
@@ -327,7 +327,7 @@ void MainCommands::wireProviders(const CommandContext& context)
     for (QAction* a : m_window->actions()) {
         if (a->objectName().isEmpty() || !commands::wire(a, context))
             continue;
-        if (m_later.removeOne(a))
+        if (m_planned.removeOne(a))
             a->setEnabled(!documentGroup.contains(a));
     }
 }
@@ -343,7 +343,7 @@ QAction* MainCommands::command(const QString& id) const
 void MainCommands::UpdateDocumentCommands(bool anySheet)
 {
     for (QAction* a : documentGroup)
-        a->setEnabled(anySheet && !m_later.contains(a));
+        a->setEnabled(anySheet && !m_planned.contains(a));
     for (QWidget* wdg : documentWidgets)
         wdg->setEnabled(anySheet);
 }

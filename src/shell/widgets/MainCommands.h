@@ -46,7 +46,7 @@ public:
     void wireProviders(const CommandContext& context);
     // The command with this id, or null.
     QAction* command(const QString& id) const;
-    bool isPlanned(const QAction* action) const { return m_later.contains(action); }
+    bool isPlanned(const QAction* action) const { return m_planned.contains(action); }
 
     // File
     QAction *newFile, *openFile, *closeFile, *saveFile, *saveFileAs, *exportExcel, *pageSetup, *printPreview, *print,
@@ -94,7 +94,7 @@ private:
     QAction* make(const char* id, const QString& caption, const QKeySequence& key = {}, CommandFlags flags = NoFlags);
 
     QMainWindow* m_window;
-    QList<const QAction*> m_later;
+    QList<const QAction*> m_planned;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(MainCommands::CommandFlags)
