@@ -52,6 +52,8 @@ TFrmMain::TFrmMain(QWidget* parent)
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
+    // Made after the document area, so the sheet windows, which keep a reference to it, are
+    // gone before it.
     m_settings = new AppSettings(this);
     m_cmd = new MainCommands(this);
     m_formatBar = new FormatBar(this, *m_cmd, [this] { return activeChild(); });
