@@ -61,6 +61,7 @@ private:
     void FormCreate();
     void layoutToolBars();
     void FormShow();
+    void updateCaption();
     TFrmChild* createChild();
     void connectCommands();
     void connectFormatBar();
