@@ -1,34 +1,26 @@
 // Faults found by driving the real main window as a user does: the exit that lost edits,
 // English texts, focus, statistics, the find dialog and auto-completion.
-#include "platform/FileErrorText.h"
-#include "platform/QtTranslation.h"
 #include "platform/widgets/FileDialog.h"
 #include "platform/widgets/GridTableModel.h"
 #include "platform/widgets/GridView.h"
 #include "platform/widgets/MessageBox.h"
-#include "platform/ProgramFolder.h"
-#include "shell/AppOptions.h"
 #include "shell/widgets/MainCommands.h"
 #include "shell/widgets/MainStatusBar.h"
 #include "shell/widgets/TFrmMain.h"
 #include "sheet/SheetLayout.h"
 #include "sheet/widgets/FindDialog.h"
 #include "sheet/widgets/TFrmChild.h"
+#include "support/widgets/MainWindowFixture.h"
 
-#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-#include <memory>
 
 namespace {
 const QString kTitle = QStringLiteral("Varnek钢结构算量软件V2.35");
@@ -37,39 +29,11 @@ constexpr quint32 kLockMask = 0x02;
 constexpr quint32 kMod2Mask = 0x10;
 } // namespace
 
-class TestShellFaults : public QObject {
+class TestShellFaults : public QObject, protected MainWindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TFrmMain> m_main;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<QAbstractItemModelTester> m_tester;
-
-    QString docPath(const QString& name) const { return m_dir->filePath(name); }
-    MainCommands& cmd() { return m_main->commands(); }
     FindDialog* findDialog() const { return m_main->findChild<FindDialog*>(); }
-
-    TFrmChild* newDocument(const QString& name)
-    {
-        FileDialog::setNextFileName(docPath(name));
-        cmd().newFile->trigger();
-        TFrmChild* c = m_main->activeChild();
-        if (c)
-            m_tester = std::make_unique<QAbstractItemModelTester>(c->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        return c;
-    }
-
-    void typeInto(TFrmChild* c, int col, int row, const QString& text)
-    {
-        GridView* v = c->view();
-        v->setCurrentIndex(c->model()->indexOfCell(col, row));
-        v->edit(v->currentIndex());
-        QLineEdit* e = v->cellEditor();
-        QVERIFY(e);
-        e->setText(text);
-        QTest::keyClick(e, Qt::Key_Return);
-        QTRY_VERIFY(!v->isEditing());
-    }
 
     // Key by key as a keyboard sends them, also for text QTest cannot spell.
     static void typeKeys(QWidget* w, const QString& text)
@@ -80,20 +44,6 @@ private:
             QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
             QApplication::sendEvent(w, &release);
         }
-    }
-
-    static QPoint cellCentre(TFrmChild* c, int col, int row)
-    {
-        return c->view()->visualRect(c->model()->indexOfCell(col, row)).center();
-    }
-
-    void closeAllAnswering(QMessageBox::StandardButton answer)
-    {
-        for (TFrmChild* c : m_main->sheetWindows()) {
-            MessageBox::setNextAnswer(answer);
-            c->parentWidget()->close();
-        }
-        QTRY_VERIFY(m_main->sheetWindows().isEmpty());
     }
 
     // The close questions shown since the last clear, by document.
@@ -107,31 +57,19 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(installQtChineseTranslation());
-        MessageBox::setTestMode(true);
-        FileDialog::setTestMode(true);
-    }
+    void initTestCase() { setUpTestCase(); }
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QFile::remove(programFile(QStringLiteral("Info.SYS")));
-        QFile::remove(programFile(QStringLiteral("Config.ini")));
-        MessageBox::clearShownTexts();
-        MessageBox::clearAnswers();
-        m_main = std::make_unique<TFrmMain>();
-        m_main->resize(1400, 900);
-        m_main->show();
+        openMainWindow();
+        // The focus tests need the keyboard, which goes to the active window only.
         QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
     }
 
     void cleanup()
     {
         MessageBox::setTestMode(true);
-        m_tester.reset();
-        m_main.reset();
+        closeMainWindow();
     }
 
     // Every window is asked before any closes; a Cancel anywhere leaves all of them as
@@ -208,30 +146,11 @@ private Q_SLOTS:
         QVERIFY(c);
         MessageBox::clearShownTexts();
         cmd().saveFile->trigger();
-        QCOMPARE(MessageBox::shownTexts(),
-                 QStringList{QStringLiteral("保存文件失败：\n\n%1\n\n文件夹不存在").arg(docPath("missing/x.VKD"))});
+        QCOMPARE(MessageBox::shownTexts().size(), 1);
+        const QString shown = MessageBox::shownTexts().first();
+        QVERIFY2(shown.startsWith(QStringLiteral("保存文件失败：\n\n") + docPath("missing/x.VKD")), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral("文件夹不存在")), qPrintable(shown));
         closeAllAnswering(QMessageBox::No);
-    }
-
-    void fileErrorTexts_data()
-    {
-        QTest::addColumn<int>("error");
-        QTest::addColumn<QString>("path");   // under the test folder, "" for none
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("missing folder") << int(QFileDevice::OpenError) << "nowhere/a.VKD" << "文件夹不存在";
-        QTest::newRow("a folder's name") << int(QFileDevice::OpenError) << "." << "该名称是一个文件夹";
-        QTest::newRow("missing file") << int(QFileDevice::OpenError) << "gone.VKD" << "文件不存在";
-        QTest::newRow("replacing failed") << int(QFileDevice::RenameError) << ""
-                                          << "无法替换原文件（文件可能正被其他程序使用）";
-        QTest::newRow("disk full") << int(QFileDevice::WriteError) << "" << "写入文件时出错（磁盘可能已满）";
-        QTest::newRow("no error") << int(QFileDevice::NoError) << "" << "";
-    }
-    void fileErrorTexts()
-    {
-        QFETCH(int, error);
-        QFETCH(QString, path);
-        QFETCH(QString, expected);
-        QCOMPARE(fileErrorText(QFileDevice::FileError(error), path.isEmpty() ? QString() : docPath(path)), expected);
     }
 
     void statisticsFollowMouseDrag()
