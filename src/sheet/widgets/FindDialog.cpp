@@ -32,12 +32,6 @@ FindDialog::FindDialog(QWidget* parent)
     connect(close, &QPushButton::clicked, this, &QDialog::close);
 }
 
-void FindDialog::clearText()
-{
-    m_edit->clear();
-    m_edit->setFocus();
-}
-
 void FindDialog::showEmpty()
 {
     m_edit->clear();
