@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libmuparser-dev libpugixml-dev libbenchmark-dev
   xvfb xauth fonts-arphic-uming fonts-wqy-microhei
 )

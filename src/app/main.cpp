@@ -1,6 +1,7 @@
 #include "shell/widgets/TFrmMain.h"
 #include "shell/widgets/TFrmSplash.h"
 #include "Measure.h"
+#include "platform/QtTranslation.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,6 +15,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnek钢结构算量"));
     QApplication::setWindowIcon(TFrmSplash::programIcon());
+    // A Chinese program on any system: Qt's own buttons and dialogs in Chinese too.
+    installQtChineseTranslation();
     // Sheets and dialogs ask for the Windows Song face by name; give them the Song-style
     // face this system has rather than whatever sans-serif the font matcher picks.
     for (const QString& song : {QStringLiteral("宋体"), QStringLiteral("SimSun")})

@@ -84,7 +84,7 @@ void clearSelection(grid::DataGrid& g)
     g.endUpdate();
 }
 
-bool findInSheet(grid::DataGrid& g, const QString& text)
+bool findInSheet(grid::DataGrid& g, const QString& text, bool afterHit)
 {
     const QString needle = text.trimmed();
     if (needle.isEmpty())
@@ -95,11 +95,11 @@ bool findInSheet(grid::DataGrid& g, const QString& text)
     if (startRow >= g.rowCount() - 1) {
         startRow = 1;
         startCol = 1;
-    }
-    if (startCol > lastCol) {
-        // Nothing searchable is left behind the current cell in its row: go on with the
-        // next row, so a search never finds the same hit twice in a row.
-        ++startRow;
+    } else if (startCol >= lastCol) {
+        // From the remark column on, the row is searched from its start: the user who put
+        // the cursor there means this row. After a hit there, the search goes on below it.
+        if (afterHit)
+            ++startRow;
         startCol = 1;
     }
     for (int row = std::max(startRow, 1); row < g.rowCount(); ++row) {

@@ -21,7 +21,10 @@ void deleteRows(grid::DataGrid& g);
 // Empties the selected cells; clearing formulas also clears what they computed.
 void clearSelection(grid::DataGrid& g);
 // Searches forward from behind the current cell; true and the current cell moved on a hit.
-bool findInSheet(grid::DataGrid& g, const QString& text);
+// From the last searchable columns the current row is searched again from its start,
+// unless `afterHit` says the current cell is the previous hit: then the search goes on
+// in the next row, so it never stands still.
+bool findInSheet(grid::DataGrid& g, const QString& text, bool afterHit = false);
 // The status text over the selection: sum, average and count, or only the count.
 QString selectionStatistics(const grid::DataGrid& g);
 // The member directory: column 2 of every member or summary row, in order.

@@ -85,7 +85,11 @@ private Q_SLOTS:
         QCOMPARE(g.currentCol(), int(scMemberName));
         QVERIFY(sheetedit::findInSheet(g, QStringLiteral("钢")));
         QCOMPARE(g.currentCol(), int(scRemark));
-        QVERIFY(!sheetedit::findInSheet(g, QStringLiteral("钢")));   // no wrap-around
+        QVERIFY(!sheetedit::findInSheet(g, QStringLiteral("钢"), true));   // behind the hit, no wrap-around
+        // Put there by the user, the remark column searches its row from the start.
+        g.setCurrentCell(scRemark, 3);
+        QVERIFY(sheetedit::findInSheet(g, QStringLiteral("钢")));
+        QCOMPARE(QPoint(g.currentCol(), g.currentRow()), QPoint(scMemberName, 3));
         QVERIFY(!sheetedit::findInSheet(g, QStringLiteral("   ")));
         // From the last row the search starts again at row 1.
         g.setCurrentCell(scRemark, g.rowCount() - 1);

@@ -26,16 +26,17 @@ QWidget* GridItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
 {
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
-    if (m_autoComplete) {
+    const int col = GridTableModel::gridCol(index);
+    if (m_autoComplete && (!m_completeColumn || m_completeColumn(col))) {
         // The column's texts are gathered when an editor opens, not kept up to date on
-        // every change: one pass per edit is cheap even on a long sheet.
+        // every change: one pass per edit is cheap even on a long sheet. Texts that start
+        // like a number are left out, so what the user types as a number stays as typed.
         const grid::DataGrid& g = m_model->grid();
-        const int col = GridTableModel::gridCol(index);
         QSet<QString> seen;
         QStringList words;
         for (int row = 1; row < g.rowCount(); ++row) {
             const QString& t = g.text(col, row);
-            if (!t.isEmpty() && !seen.contains(t)) {
+            if (!t.isEmpty() && !startsLikeNumber(t) && !seen.contains(t)) {
                 seen.insert(t);
                 words.append(t);
             }
@@ -47,6 +48,18 @@ QWidget* GridItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     }
     m_editor = edit;
     return edit;
+}
+
+bool GridItemDelegate::startsLikeNumber(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.front();
+    if (c.isDigit())   // also the full-width digits
+        return true;
+    // Signs, points (。 is one in a formula) and brackets, in their ASCII and full-width forms.
+    static const QString starts = QStringLiteral("+-.([{=＋－．。（［｛");
+    return starts.contains(c);
 }
 
 void GridItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const

@@ -101,6 +101,10 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
     grid().setCurrentCell(GridTableModel::gridCol(current), GridTableModel::gridRow(current));
     m_syncing = false;
     Q_EMIT currentCellChanged(GridTableModel::gridCol(current), GridTableModel::gridRow(current));
+    // A drag moves the current cell after it has grown the selection, and a new current
+    // cell starts with no statistics; the selection is still the mouse's, so report it again.
+    if (m_leftDown)
+        Q_EMIT mouseSelectionChanged();
 }
 
 void GridView::syncFromGridCurrent(int col, int row)
@@ -157,6 +161,10 @@ void GridView::resizeEvent(QResizeEvent* event)
 
 void GridView::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && state() != EditingState) {
+        Q_EMIT deletePressed();
+        return;
+    }
     // Enter commits and moves down, as in a spreadsheet.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
         const QModelIndex i = currentIndex();

@@ -36,6 +36,8 @@ Q_SIGNALS:
     void currentCellChanged(int col, int row);
     // The selection changed while the left mouse button was held down.
     void mouseSelectionChanged();
+    // Delete pressed outside the cell editor: the owner clears the selected cells by its rules.
+    void deletePressed();
     void rightClicked(const QPoint& globalPos);
 
 protected:

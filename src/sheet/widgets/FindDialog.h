@@ -10,11 +10,14 @@ class FindDialog : public QDialog {
 public:
     explicit FindDialog(QWidget* parent = nullptr);
     QLineEdit* searchEdit() const { return m_edit; }
-    void clearText();
+    // 查找 with the dialog open or not: an empty search text that has the keyboard.
+    void showEmpty();
 
 Q_SIGNALS:
     void findRequested(const QString& text);
 
 private:
+    void takeFocus();
+
     QLineEdit* m_edit;
 };

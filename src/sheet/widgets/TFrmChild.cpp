@@ -70,6 +70,7 @@ TFrmChild::TFrmChild(SheetHost* host, const AppSettings& settings, QWidget* pare
 
     connect(m_view, &GridView::currentCellChanged, this, &TFrmChild::onCurrentCellChanged);
     connect(m_view, &GridView::mouseSelectionChanged, this, &TFrmChild::onMouseSelection);
+    connect(m_view, &GridView::deletePressed, this, [this] { m_editor->clear(); });
     connect(m_view, &GridView::rightClicked, this, [this](const QPoint& pos) {
         // Over the steel columns a right click belongs to the steel picker.
         const int col = m_grid.currentCol();
@@ -102,6 +103,8 @@ void TFrmChild::setupGrids()
         m_print.setColWordWrap(c, true);
     }
     m_view->delegate()->setAutoComplete(options.CellAutoComplete);
+    // A completed formula is a wrong quantity nobody sees.
+    m_view->delegate()->setAutoCompleteColumns([](int col) { return col != scLengthFormula && col != scCountFormula; });
     QFont f(options.FontName.isEmpty() ? QStringLiteral("宋体") : options.FontName);
     f.setPointSize(options.FontSize > 0 ? options.FontSize : 9);
     m_view->setFont(f);
@@ -193,6 +196,15 @@ void TFrmChild::RefreshAll()
     m_history.endAction();
 }
 
+bool TFrmChild::findNext(const QString& text)
+{
+    const bool afterHit = m_findHit == QPoint(m_grid.currentCol(), m_grid.currentRow());
+    if (!sheetedit::findInSheet(m_grid, text, afterHit))
+        return false;
+    m_findHit = QPoint(m_grid.currentCol(), m_grid.currentRow());
+    return true;
+}
+
 bool TFrmChild::catalogueOpen() const
 {
     return !m_leftPanel->isHidden();
@@ -254,29 +266,43 @@ void TFrmChild::TimerAutoSaveTimer()
     m_autoSave.start();
 }
 
-void TFrmChild::closeEvent(QCloseEvent* event)
+QMessageBox::StandardButton TFrmChild::askToClose()
 {
-    const auto answer = MessageBox::ask(
+    return MessageBox::ask(
         this, QStringLiteral("提示"),
         QStringLiteral("Varnek钢结构算量文件：\n\n") + path() + QStringLiteral("\n\n") + QStringLiteral("内容已被更改,在关闭前保存此文件吗?"),
         QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-    if (answer == QMessageBox::Cancel) {
-        event->ignore();
-        return;
-    }
-    if (answer == QMessageBox::Yes) {
-        QString error;
-        const SaveResult r = save(&error);
-        if (r == SaveResult::Failed) {
-            MessageBox::error(this, QStringLiteral("保存文件失败：\n\n%1\n\n%2").arg(path(), error));
+}
+
+bool TFrmChild::saveBeforeClose()
+{
+    QString error;
+    const SaveResult r = save(&error);
+    if (r == SaveResult::Failed)
+        MessageBox::error(this, QStringLiteral("保存文件失败：\n\n%1\n\n%2").arg(path(), error));
+    if (r != SaveResult::Saved)
+        return false;
+    m_host->ShowProgressSweep(200);
+    return true;
+}
+
+bool TFrmChild::closeAnswered()
+{
+    m_answered = true;
+    QWidget* frame = parentWidget() ? parentWidget() : this;
+    const bool closed = frame->close();
+    m_answered = closed;
+    return closed;
+}
+
+void TFrmChild::closeEvent(QCloseEvent* event)
+{
+    if (!m_answered) {
+        const auto answer = askToClose();
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !saveBeforeClose())) {
             event->ignore();
             return;
         }
-        if (r == SaveResult::Cancelled) {
-            event->ignore();
-            return;
-        }
-        m_host->ShowProgressSweep(200);
     }
     m_autoSave.stop();
     setProperty("closing", true);

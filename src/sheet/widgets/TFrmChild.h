@@ -4,6 +4,8 @@
 #include "platform/grid/GridHistory.h"
 #include "sheet/TSheetCalc.h"
 
+#include <QMessageBox>
+#include <QPoint>
 #include <QTimer>
 #include <QWidget>
 
@@ -53,6 +55,16 @@ public:
     SaveResult save(QString* error);
     SaveResult saveAs(const QString& path, QString* error);
     void RefreshAll();
+    // 查找: searches on from the current cell; a search that follows its own hit goes on behind it.
+    bool findNext(const QString& text);
+
+    // The close question alone (Yes, No or Cancel): nothing is saved or closed yet, so the
+    // program's exit can ask every window before it closes any.
+    QMessageBox::StandardButton askToClose();
+    // What Yes does before the window closes: the save, with its failure reported.
+    bool saveBeforeClose();
+    // Closes without asking again, the question having been answered.
+    bool closeAnswered();
 
     bool catalogueOpen() const;
     void setCatalogueOpen(bool open);
@@ -93,5 +105,7 @@ private:
     QTimer m_autoSave;
     bool m_shown = false;
     bool m_damaged = false;
+    bool m_answered = false;
+    QPoint m_findHit{-1, -1};
     QString m_damagedPath;
 };

@@ -99,16 +99,19 @@ void MainStatusBar::ShowProgressSweep(int milliseconds)
     m_sweep.start();
 }
 
-void MainStatusBar::toggleKeyState(int key)
+void MainStatusBar::keyPressed(int key, quint32 nativeModifiers)
 {
+    // X11 and xkb keep Caps Lock in the Lock modifier and Num Lock in Mod2.
+    constexpr quint32 lockMask = 0x02;
+    constexpr quint32 mod2Mask = 0x10;
+    m_caps = nativeModifiers & lockMask;
+    m_num = nativeModifiers & mod2Mask;
     if (key == Qt::Key_CapsLock)
         m_caps = !m_caps;
     else if (key == Qt::Key_NumLock)
         m_num = !m_num;
     else if (key == Qt::Key_Insert)
         m_insert = !m_insert;
-    else
-        return;
     updateKeyPanel();
 }
 

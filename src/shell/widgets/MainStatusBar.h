@@ -26,8 +26,10 @@ public:
     void ShowProgressSweep(int milliseconds);
     bool sweeping() const { return m_sweep.isActive(); }
 
-    // Lock keys as the user toggles them; Qt cannot ask the keyboard for them.
-    void toggleKeyState(int key);
+    // Follows the lock keys from a key press: the modifier state the window system sends
+    // with every key tells Caps Lock and Num Lock as they are (that of a lock key's own
+    // press is from before it); Insert has no state there and toggles.
+    void keyPressed(int key, quint32 nativeModifiers);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

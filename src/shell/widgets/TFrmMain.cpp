@@ -64,9 +64,8 @@ TFrmMain::TFrmMain(QWidget* parent)
     connect(m_find, &FindDialog::findRequested, this, &TFrmMain::FindInSheet);
     connectCommands();
     m_cmd->wireProviders({this, m_mdi, m_settings, [this]() -> QWidget* { return activeChild(); }});
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
-        // As a multiple-document frame shows it: the active document's path after the title.
-        setWindowTitle(sub ? kTitle + QStringLiteral(" - [") + sub->windowTitle() + u']' : kTitle);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
+        updateCaption();
         UpdateDocumentCommands();
         if (TFrmChild* c = activeChild()) {
             m_cmd->catalogue->setChecked(c->catalogueOpen());
@@ -146,7 +145,7 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         const auto* ke = static_cast<QKeyEvent*>(event);
         if (!ke->isAutoRepeat() && static_cast<QWidget*>(watched)->window() == this)
-            m_status->toggleKeyState(ke->key());
+            m_status->keyPressed(ke->key(), ke->nativeModifiers());
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -173,6 +172,13 @@ TFrmChild* TFrmMain::findOpen(const QString& path) const
         if (c->path() == path)
             return c;
     return nullptr;
+}
+
+void TFrmMain::updateCaption()
+{
+    // As a multiple-document frame shows it: the active document's path after the title.
+    QMdiSubWindow* sub = m_mdi->currentSubWindow();
+    setWindowTitle(sub ? kTitle + QStringLiteral(" - [") + sub->windowTitle() + u']' : kTitle);
 }
 
 void TFrmMain::UpdateDocumentCommands()
@@ -228,6 +234,11 @@ TFrmChild* TFrmMain::createChild()
     connect(child, &TFrmChild::contextMenuRequested, this, [this](const QPoint& pos) { m_cmd->gridPopup->popup(pos); });
     connect(child, &TFrmChild::documentClosed, this, &TFrmMain::onChildDestroyed, Qt::QueuedConnection);
     connect(child, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
+    // After the frame's own title handling, so Save As shows the new path alone at once.
+    connect(child, &QWidget::windowTitleChanged, this, [this, sub] {
+        if (sub == m_mdi->currentSubWindow())
+            updateCaption();
+    });
     return child;
 }
 
@@ -235,6 +246,11 @@ void TFrmMain::onChildDestroyed(const QString& path)
 {
     m_recent.removeOpenFile(path);
     UpdateDocumentCommands();
+    if (sheetWindows().isEmpty()) {
+        // Nothing is left for the position and the statistics to describe.
+        m_status->setPanelText(1, QString());
+        m_status->setPanelText(3, QString());
+    }
 }
 
 TFrmChild* TFrmMain::OpenDocument(const QString& path, bool makeBackup)
@@ -251,6 +267,7 @@ TFrmChild* TFrmMain::OpenDocument(const QString& path, bool makeBackup)
     }
     child->parentWidget()->setWindowTitle(path);
     child->showMaximized();
+    child->view()->setFocus();
     UpdateDocumentCommands();
     if (child->loadDamaged())
         MessageBox::error(this, message.isEmpty() ? QStringLiteral("读取记录失败. 文件无效") : message);
@@ -271,6 +288,7 @@ void TFrmMain::ActionNewFileExecute()
     child->newDocument(QFileInfo(path).absoluteFilePath());
     child->parentWidget()->setWindowTitle(child->path());
     child->showMaximized();
+    child->view()->setFocus();
     UpdateDocumentCommands();
     m_recent.AddRecentFile(child->path());
     ShowProgressSweep(300);
@@ -356,7 +374,7 @@ void TFrmMain::FindInSheet(const QString& text)
     TFrmChild* c = activeChild();
     if (!c || text.trimmed().isEmpty())
         return;
-    if (!sheetedit::findInSheet(c->EGrid(), text))
+    if (!c->findNext(text))
         MessageBox::info(this, QStringLiteral("查找完毕!"));
 }
 
@@ -422,9 +440,7 @@ void TFrmMain::connectCommands()
     connect(k.find, &QAction::triggered, this, [this] {
         if (!activeChild())
             return;
-        m_find->clearText();
-        m_find->show();
-        m_find->raise();
+        m_find->showEmpty();
     });
     connect(k.catalogue, &QAction::toggled, this, &TFrmMain::setCatalogue);
     for (QAction* a : k.symbolActions) {
@@ -450,6 +466,7 @@ void TFrmMain::connectCommands()
         const int row = sheetedit::memberDirectoryRow(c->EGrid(), m_cmd->memberDirectory->itemText(index));
         if (row > 0)
             c->view()->goToCell(scMemberName, row, true);
+        c->view()->setFocus();
     });
 }
 
@@ -457,15 +474,24 @@ void TFrmMain::connectCommands()
 
 void TFrmMain::closeEvent(QCloseEvent* event)
 {
+    // Every window answers before any is saved or closed: a Cancel on the last one must
+    // leave all of them as they were.
     const QList<TFrmChild*> open = sheetWindows();
     bool agreed = true;
+    QList<TFrmChild*> toSave;
     for (TFrmChild* c : open) {
-        auto* sub = qobject_cast<QMdiSubWindow*>(c->parentWidget());
-        if (sub && !sub->close()) {
+        const QMessageBox::StandardButton answer = c->askToClose();
+        if (answer == QMessageBox::Cancel) {
             agreed = false;
             break;
         }
-        c->setProperty("closing", true);
+        if (answer == QMessageBox::Yes)
+            toSave.append(c);
+    }
+    for (TFrmChild* c : toSave) {
+        if (!agreed)
+            break;
+        agreed = c->saveBeforeClose();   // a failed save stops the exit
     }
     if (agreed && open.isEmpty()) {
         agreed = MessageBox::ask(this, QStringLiteral("提示"),
@@ -480,6 +506,8 @@ void TFrmMain::closeEvent(QCloseEvent* event)
         UpdateDocumentCommands();
         return;
     }
+    for (TFrmChild* c : open)
+        c->closeAnswered();
     if (m_find)
         m_find->close();
     event->accept();

@@ -64,6 +64,7 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    void updateCaption();
     TFrmChild* createChild();
     void connectCommands();
     void rebuildRecentMenu();

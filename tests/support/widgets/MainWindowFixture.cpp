@@ -1,6 +1,7 @@
 #include "support/widgets/MainWindowFixture.h"
 
 #include "platform/ProgramFolder.h"
+#include "platform/QtTranslation.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,8 @@
 
 void MainWindowFixture::setUpTestCase()
 {
+    // As the program starts: Qt's own buttons and dialogs in Chinese.
+    QVERIFY(installQtChineseTranslation());
     MessageBox::setTestMode(true);
     FileDialog::setTestMode(true);
 }
