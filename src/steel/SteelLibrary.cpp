@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cstring>
+
 namespace {
 
 constexpr const char* kTypeList = "types";
@@ -15,20 +17,45 @@ constexpr const char* kSpecEntry = "SpecList";
 constexpr const char* kGradeList = "Brand";
 constexpr const char* kGradeEntry = "BrandType";
 
+// Reads the named attributes of an entry in one pass over its attributes; the first of a
+// name wins, as in a lookup by name. The picker's first list costs this for every entry.
+template <size_t N>
+void readAttributes(pugi::xml_node n, const char* const (&names)[N], QString* (&&out)[N])
+{
+    bool seen[N] = {};
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+        for (size_t i = 0; i < N; ++i) {
+            if (!seen[i] && xml::sameName(a.name(), names[i])) {
+                seen[i] = true;
+                *out[i] = QString::fromUtf8(a.value());
+                break;
+            }
+        }
+    }
+}
+
 SteelType readType(pugi::xml_node n)
 {
-    return {xml::attributeText(n, "ID"), xml::attributeText(n, "SID"), xml::attributeText(n, "Name")};
+    static const char* const names[] = {"ID", "SID", "Name"};
+    SteelType t;
+    readAttributes(n, names, {&t.ID, &t.SID, &t.Name});
+    return t;
 }
 
 SteelSpec readSpec(pugi::xml_node n)
 {
-    return {xml::attributeText(n, "PID"),  xml::attributeText(n, "SID"),   xml::attributeText(n, "Spec"),
-            xml::attributeText(n, "Heft"), xml::attributeText(n, "Units"), xml::attributeText(n, "Area")};
+    static const char* const names[] = {"PID", "SID", "Spec", "Heft", "Units", "Area"};
+    SteelSpec s;
+    readAttributes(n, names, {&s.PID, &s.SID, &s.Spec, &s.Heft, &s.Units, &s.Area});
+    return s;
 }
 
 SteelGrade readGrade(pugi::xml_node n)
 {
-    return {xml::attributeText(n, "SID"), xml::attributeText(n, "Name")};
+    static const char* const names[] = {"SID", "Name"};
+    SteelGrade g;
+    readAttributes(n, names, {&g.SID, &g.Name});
+    return g;
 }
 
 QString missingListText(const char* name)
@@ -118,51 +145,94 @@ bool SteelLibrary::hasTypeList() const { return bool(list(kTypeList)); }
 bool SteelLibrary::hasSpecList() const { return bool(list(kSpecList)); }
 bool SteelLibrary::hasGradeList() const { return bool(list(kGradeList)); }
 
+void SteelLibrary::ensureTypes() const
+{
+    if (m_cache.typesValid)
+        return;
+    m_cache.typeNodes = xml::children(list(kTypeList), kTypeEntry);
+    m_cache.types.clear();
+    m_cache.types.reserve(qsizetype(m_cache.typeNodes.size()));
+    for (pugi::xml_node n : m_cache.typeNodes)
+        m_cache.types.append(readType(n));
+    m_cache.typesValid = true;
+}
+
+void SteelLibrary::ensureSpecs() const
+{
+    if (m_cache.specsValid)
+        return;
+    ensureSpecKeys();
+    m_cache.specs.clear();
+    m_cache.specs.reserve(qsizetype(m_cache.specNodes.size()));
+    for (pugi::xml_node n : m_cache.specNodes)
+        m_cache.specs.append(readSpec(n));
+    m_cache.specsValid = true;
+}
+
+void SteelLibrary::ensureGrades() const
+{
+    if (m_cache.gradesValid)
+        return;
+    m_cache.gradeNodes = xml::children(list(kGradeList), kGradeEntry);
+    m_cache.grades.clear();
+    m_cache.grades.reserve(qsizetype(m_cache.gradeNodes.size()));
+    for (pugi::xml_node n : m_cache.gradeNodes)
+        m_cache.grades.append(readGrade(n));
+    m_cache.gradesValid = true;
+}
+
 void SteelLibrary::ensureCache() const
 {
-    if (m_cacheValid)
-        return;
-    Cache c;
-    c.typeNodes = xml::children(list(kTypeList), kTypeEntry);
-    c.specNodes = xml::children(list(kSpecList), kSpecEntry);
-    c.gradeNodes = xml::children(list(kGradeList), kGradeEntry);
-    c.types.reserve(qsizetype(c.typeNodes.size()));
-    for (pugi::xml_node n : c.typeNodes)
-        c.types.append(readType(n));
-    c.specs.reserve(qsizetype(c.specNodes.size()));
-    for (pugi::xml_node n : c.specNodes)
-        c.specs.append(readSpec(n));
-    c.grades.reserve(qsizetype(c.gradeNodes.size()));
-    for (pugi::xml_node n : c.gradeNodes)
-        c.grades.append(readGrade(n));
-    m_cache = std::move(c);
-    m_cacheValid = true;
+    ensureTypes();
+    ensureSpecs();
+    ensureGrades();
 }
 
 const QList<SteelType>& SteelLibrary::steelTypes() const
 {
-    ensureCache();
+    ensureTypes();
     return m_cache.types;
 }
 
 const QList<SteelSpec>& SteelLibrary::steelSpecs() const
 {
-    ensureCache();
+    ensureSpecs();
     return m_cache.specs;
 }
 
 const QList<SteelGrade>& SteelLibrary::steelGrades() const
 {
-    ensureCache();
+    ensureGrades();
     return m_cache.grades;
+}
+
+void SteelLibrary::ensureSpecKeys() const
+{
+    if (m_cache.specKeysValid)
+        return;
+    m_cache.specNodes = xml::children(list(kSpecList), kSpecEntry);
+    m_cache.specPids.clear();
+    m_cache.specPids.reserve(m_cache.specNodes.size());
+    for (pugi::xml_node n : m_cache.specNodes)
+        m_cache.specPids.push_back(xml::attribute(n, "PID").value());
+    m_cache.specKeysValid = true;
 }
 
 QList<SteelSpec> SteelLibrary::steelSpecsOf(const QString& typeId) const
 {
     QList<SteelSpec> out;
-    for (const SteelSpec& s : steelSpecs())
-        if (s.PID == typeId)
-            out.append(s);
+    if (m_cache.specsValid) {
+        for (const SteelSpec& s : m_cache.specs)
+            if (s.PID == typeId)
+                out.append(s);
+        return out;
+    }
+    // Only the type's own entries are converted: the picker asks for one type at a time.
+    ensureSpecKeys();
+    const QByteArray id = typeId.toUtf8();
+    for (size_t i = 0; i < m_cache.specPids.size(); ++i)
+        if (std::strcmp(m_cache.specPids[i], id.constData()) == 0)
+            out.append(readSpec(m_cache.specNodes[i]));
     return out;
 }
 

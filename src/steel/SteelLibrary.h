@@ -39,7 +39,7 @@ struct SteelImportCounts {
 
 // The steel library: the XML document of GcData.XML kept whole, so that whatever the program
 // does not know survives a save. Entries are read through the three lists; every value is
-// text and codes compare as exact strings. The lists are cached and rebuilt after a change.
+// text and codes compare as exact strings. The lists are cached and read again after a change.
 //
 // A file that exists but cannot be read or parsed leaves the library empty and marked
 // damaged: nothing is ever written over such a file, so a hand-edited library with a typo
@@ -125,7 +125,13 @@ public:
 
 private:
     pugi::xml_node list(const char* name) const;
-    void invalidate() { m_cacheValid = false; }
+    void invalidate() { m_cache.typesValid = m_cache.specsValid = m_cache.specKeysValid = m_cache.gradesValid = false; }
+    // Each list is read when first asked for: a sheet window that only picks types never
+    // converts the specifications.
+    void ensureTypes() const;
+    void ensureSpecs() const;
+    void ensureSpecKeys() const;  // the entries' nodes and PIDs, nothing converted
+    void ensureGrades() const;
     void ensureCache() const;
     bool refuseChange();
     bool saveTo(const QString& path);
@@ -143,7 +149,11 @@ private:
         std::vector<pugi::xml_node> typeNodes;
         std::vector<pugi::xml_node> specNodes;
         std::vector<pugi::xml_node> gradeNodes;
+        std::vector<const char*> specPids;  // into the document, valid until it changes
+        bool typesValid = false;
+        bool specKeysValid = false;
+        bool specsValid = false;
+        bool gradesValid = false;
     };
     mutable Cache m_cache;
-    mutable bool m_cacheValid = false;
 };

@@ -52,8 +52,8 @@ QStringList pickListItems(const SteelLibrary& lib, int kind, const QString& rowS
     case pkSpec:
         if (rowSid.trimmed().isEmpty())
             break;
-        for (const SteelSpec& s : lib.steelSpecs())
-            if (s.PID == rowSid && (!filter || s.SID.contains(typed)))
+        for (const SteelSpec& s : lib.steelSpecsOf(rowSid))
+            if (!filter || s.SID.contains(typed))
                 out.append(pickItemText(s.SID, s.Spec));
         break;
     case pkGrade:
@@ -107,9 +107,10 @@ bool ApplyPick(grid::DataGrid& g, int row, const SteelLibrary& lib, int kind, co
         if (typeId.trimmed().isEmpty())
             return false;
         // Several specifications may share a code: the last one in the list wins.
+        const QList<SteelSpec> specs = lib.steelSpecsOf(typeId);
         const SteelSpec* hit = nullptr;
-        for (const SteelSpec& s : lib.steelSpecs())
-            if (s.PID == typeId && s.SID == code)
+        for (const SteelSpec& s : specs)
+            if (s.SID == code)
                 hit = &s;
         if (!hit)
             return false;
