@@ -99,6 +99,28 @@ private:
     QByteArray& m_out;
 };
 
+// GBK lacks many characters (an imported exchange file may bring them); they are written as
+// character references instead of being lost as question marks.
+QByteArray toGbkKeepingEverything(const QString& text)
+{
+    const QByteArray bytes = textcodec::toGbk(text);
+    if (textcodec::fromGbk(bytes) == text)
+        return bytes;
+    QString safe;
+    safe.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const QString one = text.mid(i, pair ? 2 : 1);
+        if (textcodec::fromGbk(textcodec::toGbk(one)) == one)
+            safe += one;
+        else
+            safe += QStringLiteral("&#x") + QString::number(one.toUcs4().value(0), 16).toUpper() + u';';
+        if (pair)
+            ++i;
+    }
+    return textcodec::toGbk(safe);
+}
+
 } // namespace
 
 XmlDocument::XmlDocument()
@@ -248,7 +270,7 @@ QByteArray XmlDocument::toBytes() const
     CrLfWriter w(out);
     m_doc.save(w, "  ", kFormatOptions, pugi::encoding_utf8);
     if (m_encoding == XmlEncoding::Gbk)
-        return textcodec::toGbk(QString::fromUtf8(out));
+        return toGbkKeepingEverything(QString::fromUtf8(out));
     return out;
 }
 
