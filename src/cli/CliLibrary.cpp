@@ -148,6 +148,8 @@ QString listText(const SteelLibrary& lib)
 
 int runLibrary(const QStringList& args)
 {
+    if (wantsHelp(args))
+        return printUsage();
     QString file;
     bool json = false;
     std::vector<Action> actions;
