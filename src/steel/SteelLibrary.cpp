@@ -323,20 +323,31 @@ bool SteelLibrary::appendSteelGrade(const QString& code, const QString& name)
     return true;
 }
 
+bool SteelLibrary::saveOrTakeBack(const char* listName)
+{
+    if (SaveSteelLibrary())
+        return true;
+    // The copy stays as the file is, so trying again does not add the entry twice.
+    pugi::xml_node l = list(listName);
+    l.remove_child(l.last_child());
+    invalidate();
+    return false;
+}
+
 bool SteelLibrary::AddSteelType(const QString& code, const QString& name)
 {
-    return appendSteelType(code, name) && SaveSteelLibrary();
+    return appendSteelType(code, name) && saveOrTakeBack(kTypeList);
 }
 
 bool SteelLibrary::AddSteelSpec(const QString& typeId, const QString& code, const QString& spec, const QString& heft,
                                 const QString& units, const QString& area)
 {
-    return appendSteelSpec(typeId, code, spec, heft, units, area) && SaveSteelLibrary();
+    return appendSteelSpec(typeId, code, spec, heft, units, area) && saveOrTakeBack(kSpecList);
 }
 
 bool SteelLibrary::AddSteelGrade(const QString& code, const QString& name)
 {
-    return appendSteelGrade(code, name) && SaveSteelLibrary();
+    return appendSteelGrade(code, name) && saveOrTakeBack(kGradeList);
 }
 
 bool SteelLibrary::setSteelType(int index, const QString& code, const QString& name)

@@ -90,8 +90,8 @@ public:
     bool appendSteelGrade(const QString& code, const QString& name);
 
     // Append and write the whole library to its file at once. False when the list is
-    // missing (nothing written) or the save failed (errorString() says why; the entry
-    // stays in this copy).
+    // missing (nothing written) or the save failed (errorString() says why; the entry is
+    // taken back, so this copy stays what the file holds).
     bool AddSteelType(const QString& code, const QString& name);
     bool AddSteelSpec(const QString& typeId, const QString& code, const QString& spec, const QString& heft,
                       const QString& units, const QString& area);
@@ -135,6 +135,7 @@ private:
     void ensureCache() const;
     bool refuseChange();
     bool saveTo(const QString& path);
+    bool saveOrTakeBack(const char* listName);
 
     xml::XmlDocument m_doc;
     QString m_path;

@@ -263,7 +263,12 @@ void TestSteelLibrary::saveFailureReported()
     QVERIFY(gone.remove());
     QVERIFY(!lib.AddSteelGrade(QStringLiteral("9"), QStringLiteral("Q460C")));
     QVERIFY2(lib.errorString().startsWith(QStringLiteral("无法保存文件")), qPrintable(lib.errorString()));
-    QCOMPARE(lib.steelGrades().size(), 3);  // kept in this copy, so the user can try again
+    QCOMPARE(lib.steelGrades().size(), 2);  // taken back: trying again must not add it twice
+    QVERIFY(QDir().mkpath(gone.path()));
+    QVERIFY(lib.AddSteelGrade(QStringLiteral("9"), QStringLiteral("Q460C")));
+    SteelLibrary again;
+    QVERIFY(again.LoadSteelLibrary(path));
+    QCOMPARE(again.steelGrades().size(), 3);
 }
 
 void TestSteelLibrary::editsOfTheWindowCopy()
