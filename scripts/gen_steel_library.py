@@ -2,10 +2,11 @@
 """Generates data/GcData.XML, the steel library shipped with the program, from the section
 tables of the reference folder (standard library only).
 
-    python3 scripts/gen_steel_library.py [REFERENCE_DIR] [OUT]
+    python3 scripts/gen_steel_library.py [--check] [REFERENCE_DIR] [OUT]
 
 REFERENCE_DIR defaults to ../shared/reference/steel-sections next to the project, OUT to
-data/GcData.XML. The file is written in the layout the program itself writes (UTF-8 with the
+data/GcData.XML. With --check nothing is written: the exit status is 1 when OUT is not exactly
+what the tables make. The file is written in the layout the program itself writes (UTF-8 with the
 byte-order mark, two-space indentation, CR LF), so a save by the program changes only what it
 adds.
 
@@ -41,8 +42,10 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-REF = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(ROOT, "..", "shared", "reference", "steel-sections")
-OUT = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else os.path.join(ROOT, "data", "GcData.XML")
+ARGS = [a for a in sys.argv[1:] if a != "--check"]
+CHECK = "--check" in sys.argv[1:]
+REF = os.path.abspath(ARGS[0]) if len(ARGS) > 0 else os.path.join(ROOT, "..", "shared", "reference", "steel-sections")
+OUT = os.path.abspath(ARGS[1]) if len(ARGS) > 1 else os.path.join(ROOT, "data", "GcData.XML")
 
 DENSITY = 7.85  # g/cm3
 R_INNER = 2.0   # inner bend radius of cold-formed sections, in thicknesses
@@ -154,9 +157,15 @@ def main():
         lines.append(f'    <BrandType SID="{i}" Name="{g}" />')
     lines.append("  </Brand>")
     lines.append("</GcData>")
-    text = "\r\n".join(lines) + "\r\n"
+    data = b"\xef\xbb\xbf" + ("\r\n".join(lines) + "\r\n").encode("utf-8")
+    if CHECK:
+        with open(OUT, "rb") as fh:
+            if fh.read() != data:
+                sys.exit(f"{OUT} is not what {os.path.basename(__file__)} makes of {REF}; run it again")
+        print(f"{OUT} is up to date")
+        return
     with open(OUT, "wb") as fh:
-        fh.write(b"\xef\xbb\xbf" + text.encode("utf-8"))
+        fh.write(data)
     print(f"{OUT}: {len(TYPES)} types, {len(specs)} specifications, {len(GRADES)} grades; "
           f"cold-formed within {worst:.2%} of GB/T 6723")
 
