@@ -1,4 +1,5 @@
 #include "cli/CliCommands.h"
+#include "cli/CliLibrary.h"
 
 #include "formula/TCalcClass.h"
 #include "platform/AtomicFile.h"
@@ -45,17 +46,24 @@ QString usage()
     return QStringLiteral(
         "usage:\n"
         "  varnek-cli eval [--var NAME=VALUE]... [--] FORMULA\n"
-        "  varnek-cli sheet IN [--edit ROW,COL=TEXT]... [--refresh] [--json] [-o OUT]\n"
+        "  varnek-cli sheet IN [--edit ROW,COL=TEXT]... [--pick ROW,KIND=CODE]... [--refresh] [--json] [-o OUT]\n"
         "  varnek-cli dump FILE\n"
         "  varnek-cli tool unit-weight|surface|area|template ...\n"
+        "  varnek-cli library [FILE] [--json] [--add-type CODE NAME]\n"
+        "             [--add-spec TYPEID CODE SPEC HEFT UNITS AREA] [--add-grade CODE NAME]\n"
+        "             [--export FILE.GCK] [--import FILE.GCK]\n"
         "  varnek-cli --help\n"
         "\n"
         "eval     evaluates one formula and prints the result\n"
         "sheet    reads a sheet (%1), applies the edits, recalculates with --refresh,\n"
         "         and writes CSV (or JSON with --json) to standard output, or to OUT in the\n"
-        "         format its extension names (%2)\n"
+        "         format its extension names (%2); --pick takes a type (KIND 1), specification (2)\n"
+        "         or grade (3) by its code from the program folder's steel library, in order\n"
+        "         with the edits\n"
         "dump     lists the records of a document, for diagnosing files\n"
         "tool     the engineering calculators and lookups (varnek-cli tool --help)\n"
+        "library  lists the steel library (default: the program folder's GcData.XML), adds\n"
+        "         entries, exports it to or merges it with an exchange file\n"
         "\n"
         "exit codes: 0 done, 1 formula error, 2 usage or file error, 3 damaged input\n")
         .arg(fileformats::extensionList(SheetFileFormat::Read), fileformats::extensionList(SheetFileFormat::Write));
@@ -166,6 +174,7 @@ struct Edit {
     int row;
     int col;
     QString text;
+    int pickKind = 0;  // a --pick of this kind (text is the code), in order with the edits
 };
 
 bool parseEdit(const QString& spec, Edit& e)
@@ -208,6 +217,14 @@ int runSheet(const QStringList& args)
             if (e.row < 0)
                 return usageError(QStringLiteral("--edit row %1 is negative").arg(e.row));
             edits.push_back(e);
+        } else if (a == QLatin1String("--pick")) {
+            if (i + 1 >= args.size())
+                return usageError(QStringLiteral("--pick needs ROW,KIND=CODE"));
+            PickArg p;
+            QString why;
+            if (!parsePickArg(args[++i], p, why))
+                return usageError(why);
+            edits.push_back(Edit{p.row, -1, p.code, p.kind});
         } else if (a == QLatin1String("--refresh")) {
             refresh = true;
         } else if (a == QLatin1String("--json")) {
@@ -241,7 +258,13 @@ int runSheet(const QStringList& args)
         err(error);
 
     TSheetCalc calc(g, kDefaultOptions);
+    CliPicker picker;
     for (const Edit& e : edits) {
+        if (e.pickKind) {
+            if (!picker.apply(g, PickArg{e.row, e.pickKind, e.text}, error))
+                return usageError(error);
+            continue;
+        }
         if (e.row >= g.rowCount())
             return usageError(QStringLiteral("--edit row %1 is outside the sheet (%2 rows)").arg(e.row).arg(g.rowCount()));
         g.setCurrentCell(e.col, e.row);

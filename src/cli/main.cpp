@@ -1,6 +1,7 @@
 // varnek-cli: the take-off engine without a window, for scripts, tests and benchmarks.
 
 #include "cli/CliCommands.h"
+#include "cli/CliLibrary.h"
 
 #include <QCoreApplication>
 
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
         return cli::runDump(args);
     if (command == QLatin1String("tool"))
         return cli::runTool(args);
+    if (command == QLatin1String("library"))
+        return cli::runLibrary(args);
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
         std::fputs(cli::usage().toUtf8().constData(), stdout);
         return 0;

@@ -48,6 +48,12 @@ QByteArray declaredEncoding(const QByteArray& bytes)
     return decl.mid(i + 1, close - i - 1).trimmed().toLower();
 }
 
+bool isUtf8Declared(const QByteArray& start)
+{
+    const QByteArray enc = declaredEncoding(start);
+    return enc == "utf-8" || enc == "utf8";
+}
+
 QString statusText(pugi::xml_parse_status s)
 {
     switch (s) {
@@ -92,6 +98,28 @@ public:
 private:
     QByteArray& m_out;
 };
+
+// GBK lacks many characters (an imported exchange file may bring them); they are written as
+// character references instead of being lost as question marks.
+QByteArray toGbkKeepingEverything(const QString& text)
+{
+    const QByteArray bytes = textcodec::toGbk(text);
+    if (textcodec::fromGbk(bytes) == text)
+        return bytes;
+    QString safe;
+    safe.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const QString one = text.mid(i, pair ? 2 : 1);
+        if (textcodec::fromGbk(textcodec::toGbk(one)) == one)
+            safe += one;
+        else
+            safe += QStringLiteral("&#x") + QString::number(one.toUcs4().value(0), 16).toUpper() + u';';
+        if (pair)
+            ++i;
+    }
+    return textcodec::toGbk(safe);
+}
 
 } // namespace
 
@@ -152,6 +180,40 @@ bool XmlDocument::load(const QString& path)
         m_errorLine = m_errorColumn = 0;
         return false;
     }
+    // UTF-8 files (the usual case) are read straight into a buffer the document takes over,
+    // so loading costs little more than parsing.
+    const qint64 size = f.size();
+    if (size > 0 && size < (qint64(1) << 31)) {
+        char head[256];
+        const qint64 n = f.peek(head, sizeof head);
+        const QByteArray start = QByteArray::fromRawData(head, qsizetype(qMax<qint64>(n, 0)));
+        const bool bom = start.startsWith(kBom);
+        if (bom || isUtf8Declared(start)) {
+            void* buffer = pugi::get_memory_allocation_function()(size_t(size));
+            if (!buffer) {
+                m_error = QStringLiteral("无法打开文件“%1”：内存不足").arg(QDir::toNativeSeparators(path));
+                return false;
+            }
+            if (f.read(static_cast<char*>(buffer), size) != size) {
+                pugi::get_memory_deallocation_function()(buffer);
+                m_doc.reset();
+                m_error = QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), f.errorString());
+                return false;
+            }
+            m_error.clear();
+            m_errorLine = m_errorColumn = 0;
+            m_encoding = bom ? XmlEncoding::Utf8Bom : XmlEncoding::Utf8;
+            // pugixml skips the byte-order mark itself.
+            const pugi::xml_parse_result r = m_doc.load_buffer_inplace_own(buffer, size_t(size), kParseOptions, pugi::encoding_utf8);
+            if (r)
+                return true;
+            QFile again(path);
+            QByteArray bytes;
+            if (again.open(QIODevice::ReadOnly))
+                bytes = again.readAll();
+            return loadBytes(bytes, path);  // the same failure, with line and column
+        }
+    }
     return loadBytes(f.readAll(), path);
 }
 
@@ -164,8 +226,7 @@ bool XmlDocument::loadBytes(const QByteArray& bytes, const QString& fileName)
         m_encoding = XmlEncoding::Utf8Bom;
         utf8 = bytes.mid(3);
     } else {
-        const QByteArray enc = declaredEncoding(bytes);
-        if (enc == "utf-8" || enc == "utf8") {
+        if (isUtf8Declared(bytes)) {
             m_encoding = XmlEncoding::Utf8;
             utf8 = bytes;
         } else {
@@ -209,7 +270,7 @@ QByteArray XmlDocument::toBytes() const
     CrLfWriter w(out);
     m_doc.save(w, "  ", kFormatOptions, pugi::encoding_utf8);
     if (m_encoding == XmlEncoding::Gbk)
-        return textcodec::toGbk(QString::fromUtf8(out));
+        return toGbkKeepingEverything(QString::fromUtf8(out));
     return out;
 }
 

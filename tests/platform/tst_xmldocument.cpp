@@ -20,6 +20,7 @@ private Q_SLOTS:
     void malformed_data();
     void malformed();
     void saveFailureReported();
+    void gbkKeepsCharactersItLacks();
 };
 
 namespace {
@@ -146,6 +147,18 @@ void TestXmlDocument::saveFailureReported()
     QVERIFY2(error.startsWith(QStringLiteral("无法保存文件")), qPrintable(error));
     QVERIFY(!doc.load(path));
     QVERIFY2(doc.errorString().startsWith(QStringLiteral("无法打开文件")), qPrintable(doc.errorString()));
+}
+
+void TestXmlDocument::gbkKeepsCharactersItLacks()
+{
+    XmlDocument doc;
+    QVERIFY(doc.loadBytes(textcodec::toGbk(QStringLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<r N=\"钢\" />\r\n"))));
+    xml::setAttributeText(doc.root(), "N", QStringLiteral("钢 \u20AC \U0001F529 \u00E9"));
+    const QByteArray bytes = doc.toBytes();
+    XmlDocument again;
+    QVERIFY(again.loadBytes(bytes));
+    QCOMPARE(xml::attributeText(again.root(), "N"), QStringLiteral("钢 \u20AC \U0001F529 \u00E9"));
+    QVERIFY(bytes.contains("&#x1F529;"));
 }
 
 QTEST_GUILESS_MAIN(TestXmlDocument)

@@ -1,0 +1,137 @@
+// The shipped steel library (GcData.XML next to the executable): a sheet window's load against
+// pugixml alone parsing the same file in the same iteration, and the picker's refiltering per
+// keystroke in the code box.
+
+#include "platform/ProgramFolder.h"
+#include "steel/SteelLibrary.h"
+#include "steel/SteelPick.h"
+
+#include <benchmark/benchmark.h>
+
+#include <pugixml.hpp>
+
+#include <QFile>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point t0)
+{
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+QString libraryPath()
+{
+    return programFile(QStringLiteral("GcData.XML"));
+}
+
+// pugixml reading the file with the options that keep comments and the declaration.
+void parseWithPugixml(const QByteArray& path)
+{
+    pugi::xml_document doc;
+    const pugi::xml_parse_result r =
+        doc.load_file(path.constData(), pugi::parse_default | pugi::parse_comments | pugi::parse_declaration);
+    benchmark::DoNotOptimize(r.status);
+}
+
+enum class Then { Nothing, FirstPicks, WholeLists };
+
+// Both back to back in each iteration, so they see the same load of a shared machine;
+// x_pugixml is the ratio of the totals. FirstPicks adds what the picker reads for its first
+// type, specification and grade lists; WholeLists reads every entry, as the library window does.
+void loadAgainstPugixml(benchmark::State& state, Then then)
+{
+    const QString path = libraryPath();
+    if (!QFile::exists(path)) {
+        state.SkipWithError("GcData.XML not found next to the benchmark");
+        return;
+    }
+    const QByteArray native = QFile::encodeName(path);
+    double ours = 0;
+    double peer = 0;
+    qsizetype specs = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        parseWithPugixml(native);
+        const double p = since(t0);
+        t0 = Clock::now();
+        SteelLibrary lib;
+        lib.LoadSteelLibrary(path);
+        if (then == Then::FirstPicks)
+            specs = lib.steelTypes().size() + pickListItems(lib, pkSpec, QStringLiteral("3")).size()
+                + pickListItems(lib, pkGrade, QString()).size();
+        else if (then == Then::WholeLists)
+            specs = lib.steelTypes().size() + lib.steelSpecs().size() + lib.steelGrades().size();
+        benchmark::DoNotOptimize(lib.isDamaged());
+        const double o = since(t0);
+        state.SetIterationTime(o);
+        ours += o;
+        peer += p;
+    }
+    state.counters["x_pugixml"] = ours / peer;
+    state.counters["pugixml_us"] = peer / double(state.iterations()) * 1e6;
+    if (then != Then::Nothing)
+        state.counters["entries"] = double(specs);
+}
+
+void BM_LoadLibrary(benchmark::State& state)
+{
+    loadAgainstPugixml(state, Then::Nothing);
+}
+
+void BM_LoadAndFirstPicks(benchmark::State& state)
+{
+    loadAgainstPugixml(state, Then::FirstPicks);
+}
+
+void BM_LoadAndWholeLists(benchmark::State& state)
+{
+    loadAgainstPugixml(state, Then::WholeLists);
+}
+
+// Typing a code into the specification picker of each type, one character at a time: every
+// keystroke refilters the whole specification list for the row's type.
+void BM_FilterPerKeystroke(benchmark::State& state)
+{
+    SteelLibrary lib;
+    if (!lib.LoadSteelLibrary(libraryPath()) || lib.steelSpecs().isEmpty()) {
+        state.SkipWithError("GcData.XML not found or empty");
+        return;
+    }
+    std::vector<std::pair<QString, QString>> typing;  // (type ID, typed text) per keystroke
+    for (const SteelType& t : lib.steelTypes()) {
+        const QList<SteelSpec> specs = lib.steelSpecsOf(t.ID);
+        if (specs.isEmpty())
+            continue;
+        const QString code = specs[specs.size() / 2].SID;
+        for (qsizetype n = 1; n <= code.size(); ++n)
+            typing.emplace_back(t.ID, code.left(n));
+    }
+    qsizetype items = 0;
+    const auto t0 = Clock::now();
+    for (auto _ : state) {
+        for (const auto& [typeId, typed] : typing) {
+            const QStringList list = pickListItems(lib, pkSpec, typeId, typed);
+            items += list.size();
+            benchmark::DoNotOptimize(list.constData());
+        }
+    }
+    const double total = since(t0);
+    state.SetItemsProcessed(state.iterations() * qint64(typing.size()));
+    state.counters["us_per_keystroke"] = total / double(state.iterations() * typing.size()) * 1e6;
+    state.counters["specs"] = double(lib.steelSpecs().size());
+    benchmark::DoNotOptimize(items);
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadLibrary)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_LoadAndFirstPicks)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_LoadAndWholeLists)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_FilterPerKeystroke)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
