@@ -8,6 +8,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <optional>
 
 using namespace byteio;
 using namespace grid;
@@ -82,6 +83,7 @@ private:
     void image(QByteArray& b, quint16 id, const GridPicture& p);
     void pageItem(QByteArray& b, quint16 id, const PrintHeaderItem& item);
     void printSetup();
+    void shareStrings();
 
     const DataGrid& m_g;
     const int m_dpi;
@@ -170,17 +172,47 @@ quint32 StreamWriter::styleIndex(const GridStyle& s, quint32 font, Color color)
 
 quint32 StreamWriter::sst(const QString& text)
 {
-    bool added = false;
-    const quint32 index = m_sstIndex.insert(text, &added);
-    if (added) {
-        // A uint32 count: cell texts are never cut short.
-        const qsizetype len = 4 + 2 * text.size();
-        header(m_sst, rec::SHARESTRING, len);
+    return m_sstIndex.insert(text);
+}
+
+// A share string is a str16. A longer text keeps its head there and the rest in SHARESTRINGTAIL
+// records right after it, which readers that do not know them skip: they see the head, and
+// every later index still points at the text it points at here. For that the heads must be
+// unlike each other and every other text, or such a reader would keep one entry for two, so a
+// head that meets another text is made shorter until it is unique.
+void StreamWriter::shareStrings()
+{
+    qsizetype size = 0;
+    for (quint32 i = 0; i < m_sstIndex.size(); ++i)
+        size += 8 + 2 * m_sstIndex.at(i).size();
+    m_sst.reserve(size);
+    std::optional<StringTable> heads;  // made only when a text is that long
+    for (quint32 i = 0; i < m_sstIndex.size(); ++i) {
+        const QString& text = m_sstIndex.at(i);
+        qsizetype head = std::min(text.size(), kMaxShareStringUnits);
+        if (head < text.size()) {
+            if (!heads)
+                heads.emplace();
+            auto taken = [&](qsizetype n) {
+                const QString h = QString::fromRawData(text.constData(), n);
+                return m_sstIndex.find(h) != StringTable::npos || heads->find(h) != StringTable::npos;
+            };
+            while (head > 1 && taken(head))
+                --head;
+            heads->insert(text.left(head));
+        }
+        header(m_sst, rec::SHARESTRING, 2 + 2 * head);
         ByteWriter w(m_sst);
-        w.u32(quint32(text.size()));
-        w.units(text, text.size());
+        w.u16(quint16(head));
+        w.units(text, head);
+        // The framing takes any length, but a tail is cut into pieces of the size of a share
+        // string so that no record is larger than the largest base record.
+        for (qsizetype at = head; at < text.size(); at += kMaxShareStringUnits) {
+            const qsizetype n = std::min(text.size() - at, kMaxShareStringUnits);
+            header(m_sst, rec::SHARESTRINGTAIL, 2 * n);
+            w.units(QString::fromRawData(text.constData() + at, n), n);
+        }
     }
-    return index;
 }
 
 quint32 StreamWriter::cellFontIndex(quint16 ref)
@@ -521,8 +553,8 @@ QList<QByteArray> StreamWriter::build()
         w.u32(quint32(cols));
         w.u16(clampU16(pixelsToTwips(g.rowHeight(r), m_dpi)));
         w.u16(clampU16(rowXf));
-        w.u16(row.outlineLevel);
-        w.u16(quint16((row.customHeight ? 1 : 0) | (row.hidden ? 4 : 0)));
+        w.u16(row.outlineLevel < 0 ? 0xFFFF : quint16(std::min(row.outlineLevel, 0xFFFE)));
+        w.u16(row.flags());
 
         const int n = std::min(int(row.cells.size()), cols);
         auto extra = row.extras.cbegin();
@@ -622,6 +654,8 @@ QList<QByteArray> StreamWriter::build()
         w.i32(s.value);
         w.zeros(16);
     }
+
+    shareStrings();
 
     // Globals.
     QByteArray globals;

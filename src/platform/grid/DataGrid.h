@@ -67,10 +67,20 @@ struct GridRow {
     std::vector<GridCell> cells;    // sized to the last used column + 1
     QMap<int, CellExtra> extras;    // by column; rare attributes of this row's cells
     int height = -1;                // pixels; -1 = the grid's default row height
-    bool hidden = false;
-    bool customHeight = false;
+    bool hidden = false;            // row flags bit 2
+    bool customHeight = false;      // row flags bit 0
+    quint16 otherFlags = 0;         // the row flags' other bits, kept for the document as they came
     quint32 style = 0;
-    quint8 outlineLevel = 0;
+    qint32 outlineLevel = 0;        // negative: no level
+
+    quint16 flags() const { return quint16((otherFlags & ~kKnownFlags) | (customHeight ? 1 : 0) | (hidden ? 4 : 0)); }
+    void setFlags(quint16 f)
+    {
+        customHeight = f & 1;
+        hidden = f & 4;
+        otherFlags = quint16(f & ~kKnownFlags);
+    }
+    static constexpr quint16 kKnownFlags = 0x0005;
 };
 
 struct GridColumn {
