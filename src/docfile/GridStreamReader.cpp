@@ -66,7 +66,9 @@ GridPicture picture(const Body& b)
 class Applier {
 public:
     Applier(DataGrid& g, const Globals& gl, const Sheet& sh, int dpi, ReadResult& result)
-        : m_g(g), m_gl(gl), m_sh(sh), m_dpi(dpi), m_result(result), m_wide(sh.version >= rec::kWideVersion)
+        : m_g(g), m_gl(gl), m_sh(sh), m_dpi(dpi), m_result(result), m_wide(sh.version >= rec::kWideVersion),
+          m_slotBudget(std::min(kSlotAllowance, kSlotBase + size_t(sh.dataSize) * kSlotsPerByte)),
+          m_rowBudget(kRowAllowance + size_t(sh.dataSize) / kBytesPerRow)
     {
     }
     void run();
@@ -87,6 +89,7 @@ private:
     }
     void reportCut();
     void reject(quint16 id);
+    bool claimRow(qint64 row, quint16 id);
     bool claimCell(int col, int row, quint16 id);
     void dimensions();
     void columns();
@@ -112,10 +115,19 @@ private:
     // Rows store their cells densely up to the last used column, so one small record far
     // to the right costs a whole row of slots. Each record earns a few slots on top of a
     // fixed allowance; a file that asks for more is damaged, not a reason to exhaust memory.
+    // The allowance grows with the stream up to a fixed bound.
     static constexpr size_t kSlotAllowance = size_t(4) << 20;
+    static constexpr size_t kSlotBase = size_t(1) << 16;
+    static constexpr size_t kSlotsPerByte = 8;
     static constexpr size_t kSlotsPerRecord = 32;
-    size_t m_slotBudget = kSlotAllowance;
+    size_t m_slotBudget;
     size_t m_slotsUsed = 0;
+    // The grid stores its rows up to the last one used, so a record far down costs every row
+    // above it. A saved sheet has a ROW record of its own for every row, so the rows a stream
+    // may make the grid store follow its size; one that asks for more is damaged.
+    static constexpr size_t kRowAllowance = size_t(1) << 16;
+    static constexpr size_t kBytesPerRow = 4;
+    size_t m_rowBudget;
     qint64 m_declaredRows = 0, m_declaredCols = 0;  // as DIMENSIONS gives them, before the cap
     struct {
         qint64 records = 0;  // cell, row and attached-text records beyond the cap
@@ -143,8 +155,21 @@ void Applier::reportCut()
     }
 }
 
+bool Applier::claimRow(qint64 row, quint16 id)
+{
+    if (row < m_g.storedRowCount())
+        return true;
+    if (size_t(row) >= m_rowBudget) {
+        reject(id);
+        return false;
+    }
+    return true;
+}
+
 bool Applier::claimCell(int col, int row, quint16 id)
 {
+    if (!claimRow(row, id))
+        return false;
     m_slotBudget += kSlotsPerRecord;
     std::vector<GridCell>& v = m_g.mutableRow(row).cells;
     if (size_t(col) < v.capacity())
@@ -284,6 +309,8 @@ void Applier::rows()
         const quint16 xf = wide ? b.u16(14) : b.u16(8);
         const quint16 level = wide ? b.u16(16) : b.u16(10);
         const quint16 flags = wide ? b.u16(18) : b.u16(12);
+        if (!claimRow(r, b.id))
+            continue;
         GridRow& row = m_g.mutableRow(int(r));
         row.height = int(twipsToPixels(twips, m_dpi));
         GridStyle s = m_g.style(row.style);
@@ -436,7 +463,7 @@ void Applier::cells()
             last = std::max(last, colOf(b));
             run.push_back(b);
         }
-        if (r < quint32(m_g.rowCount())) {
+        if (r < quint32(m_g.rowCount()) && (r < quint32(m_g.storedRowCount()) || r < m_rowBudget)) {
             std::vector<GridCell>& v = m_g.mutableRow(int(r)).cells;
             const size_t want = std::min<size_t>(size_t(last) + 1, size_t(m_g.colCount()));
             if (v.capacity() < want && m_slotsUsed + (want - v.capacity()) <= m_slotBudget + run.size() * kSlotsPerRecord) {
@@ -510,8 +537,10 @@ void Applier::texts()
     colTexts(m_sh.colFields, &GridColumn::bindFieldName);
 
     // The lists of named and bound cells are replaced, not added to.
-    for (int r = 0; r < m_g.rowCount(); ++r) {
+    for (int r = 0; r < m_g.storedRowCount(); ++r) {
         GridRow& row = m_g.mutableRow(r);
+        if (row.extras.isEmpty())
+            continue;   // begin() would make the empty map a copy of its own
         for (auto it = row.extras.begin(); it != row.extras.end(); ++it) {
             it->name.clear();
             it->bindFieldName.clear();

@@ -8,6 +8,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 using namespace byteio;
@@ -538,12 +539,13 @@ QList<QByteArray> StreamWriter::build()
 
     // Room for a text record per stored cell: growing a buffer of this size later would copy it
     // and hold it twice for a moment.
+    const int stored = std::min(g.storedRowCount(), rows);
     qsizetype storedCells = 0;
-    for (int r = 0; r < rows; ++r)
+    for (int r = 0; r < stored; ++r)
         storedCells += std::min<qsizetype>(qsizetype(g.row(r).cells.size()), cols);
     m_cells.reserve(storedCells * (4 + kCellHeaderSize + 4));
     m_rows.reserve(qsizetype(rows) * 24);
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < stored; ++r) {
         const GridRow& row = g.row(r);
         const quint32 rowXf = row.style == 0 ? 0 : styleIndex(g.style(row.style), 0, clWindowText);
         header(m_rows, rec::ROW, 20);
@@ -563,6 +565,24 @@ QList<QByteArray> StreamWriter::build()
                 ++extra;
             const CellExtra* x = extra != row.extras.cend() && extra.key() == c ? &extra.value() : nullptr;
             cellRecords(r, c, row.cells[size_t(c)], x, g.column(c));
+        }
+    }
+    // The rows past the stored ones are empty: their ROWs differ in the row number alone.
+    if (stored < rows) {
+        QByteArray empty;
+        header(empty, rec::ROW, 20);
+        ByteWriter w(empty);
+        w.u32(0);
+        w.u32(0);
+        w.u32(quint32(cols));
+        w.u16(clampU16(pixelsToTwips(g.defaultRowHeight(), m_dpi)));
+        w.u16(0);
+        w.u16(0);
+        w.u16(0);
+        char* d = ByteWriter(m_rows).grow(qsizetype(rows - stored) * empty.size());
+        for (int r = stored; r < rows; ++r, d += empty.size()) {
+            std::memcpy(d, empty.constData(), size_t(empty.size()));
+            put32(d + 4, quint32(r));
         }
     }
 
@@ -621,7 +641,7 @@ QList<QByteArray> StreamWriter::build()
         i = j;
     }
 
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < stored; ++r) {
         const GridRow& row = g.row(r);
         for (auto it = row.extras.cbegin(); it != row.extras.cend(); ++it) {
             if (it.key() >= cols)

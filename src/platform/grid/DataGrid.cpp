@@ -85,6 +85,17 @@ DataGrid::DataGrid(QObject* parent)
 
 DataGrid::~DataGrid() = default;
 
+const GridRow& DataGrid::emptyRow()
+{
+    static const GridRow empty;
+    return empty;
+}
+
+void DataGrid::storeRowsUpTo(int r)
+{
+    m_rows.resize(size_t(r) + 1);
+}
+
 void DataGrid::reset(int cols, int rows)
 {
     if (m_recorder)
@@ -109,7 +120,7 @@ void DataGrid::reset(int cols, int rows)
     m_viewLockCol = -1;
     m_pictures.clear();
     m_shapes.clear();
-    m_rows.resize(size_t(std::max(rows, 0)));
+    m_rowCount = std::max(rows, 0);
     m_cols.resize(size_t(std::max(cols, 0)));
     for (auto& c : m_cols)
         c.width = m_defaultColWidth;
@@ -123,7 +134,9 @@ void DataGrid::setRowCount(int rows)
         return;
     if (m_recorder)
         m_recorder->structureChanging();
-    m_rows.resize(size_t(rows));
+    m_rowCount = rows;
+    if (m_rows.size() > size_t(rows))
+        m_rows.resize(size_t(rows));
     if (m_curRow >= rows)
         m_curRow = std::max(rows - 1, 0);
     notifyLayout();
@@ -160,7 +173,9 @@ void DataGrid::insertRows(int at, int count)
     at = std::clamp(at, 0, rowCount());
     if (m_recorder)
         m_recorder->rowsInserting(at, count);
-    m_rows.insert(m_rows.begin() + at, size_t(count), GridRow{});
+    if (size_t(at) < m_rows.size())
+        m_rows.insert(m_rows.begin() + at, size_t(count), GridRow{});
+    m_rowCount += count;
     notifyLayout();
 }
 
@@ -169,9 +184,16 @@ void DataGrid::deleteRows(int at, int count)
     if (at < 0 || at >= rowCount() || count <= 0)
         return;
     count = std::min(count, rowCount() - at);
-    if (m_recorder)
-        m_recorder->rowsRemoving(at, std::vector<GridRow>(m_rows.begin() + at, m_rows.begin() + at + count));
-    m_rows.erase(m_rows.begin() + at, m_rows.begin() + at + count);
+    if (m_recorder) {
+        std::vector<GridRow> removed;
+        removed.reserve(size_t(count));
+        for (int r = at; r < at + count; ++r)
+            removed.push_back(row(r));
+        m_recorder->rowsRemoving(at, removed);
+    }
+    if (size_t(at) < m_rows.size())
+        m_rows.erase(m_rows.begin() + at, m_rows.begin() + std::min<qsizetype>(at + count, qsizetype(m_rows.size())));
+    m_rowCount -= count;
     if (m_curRow >= rowCount())
         m_curRow = std::max(rowCount() - 1, 0);
     notifyLayout();
@@ -234,7 +256,7 @@ const GridCell* DataGrid::cell(int col, int row) const
 {
     if (!isValid(col, row))
         return nullptr;
-    const auto& cells = m_rows[size_t(row)].cells;
+    const auto& cells = this->row(row).cells;
     return size_t(col) < cells.size() ? &cells[size_t(col)] : nullptr;
 }
 
@@ -242,7 +264,7 @@ GridCell* DataGrid::touch(int col, int row)
 {
     if (!isValid(col, row))
         return nullptr;
-    auto& cells = m_rows[size_t(row)].cells;
+    auto& cells = mutableRow(row).cells;
     if (cells.size() <= size_t(col))
         cells.resize(size_t(col) + 1);
     return &cells[size_t(col)];
@@ -263,12 +285,10 @@ void DataGrid::setText(int col, int row, const QString& text)
 {
     if (!isValid(col, row))
         return;
-    auto& cells = m_rows[size_t(row)].cells;
-    if (m_recorder) {
-        const GridCell* before = cell(col, row);
-        m_recorder->cellChanging(col, row, before ? *before : GridCell{});
-    }
-    if (text.isEmpty() && cells.size() <= size_t(col)) {
+    const GridCell* stored = cell(col, row);
+    if (m_recorder)
+        m_recorder->cellChanging(col, row, stored ? *stored : GridCell{});
+    if (text.isEmpty() && !stored) {
         // Nothing stored and nothing to store; the event is still raised below.
     } else {
         GridCell* c = touch(col, row);
@@ -475,7 +495,9 @@ void DataGrid::setCellValue(int col, int row, const CellValue& value)
 // A cell that becomes plain text drops the number and formula it held besides its text.
 void DataGrid::forgetValueDetails(int col, int row)
 {
-    auto& extras = m_rows[size_t(row)].extras;
+    if (this->row(row).extras.isEmpty())
+        return;
+    auto& extras = mutableRow(row).extras;
     auto it = extras.find(col);
     if (it != extras.end()) {
         it->number = 0;
@@ -501,7 +523,7 @@ void DataGrid::clearValues()
 {
     if (m_recorder)
         m_recorder->structureChanging();
-    for (int r = m_fixedRows; r < rowCount(); ++r) {
+    for (int r = m_fixedRows; r < storedRowCount(); ++r) {
         GridRow& row = m_rows[size_t(r)];
         for (int c = m_fixedCols; c < int(row.cells.size()); ++c) {
             row.cells[size_t(c)].text.clear();
@@ -559,7 +581,7 @@ const CellExtra* DataGrid::cellExtra(int col, int row) const
 {
     if (!isValid(col, row))
         return nullptr;
-    const auto& extras = m_rows[size_t(row)].extras;
+    const auto& extras = this->row(row).extras;
     auto it = extras.constFind(col);
     return it == extras.cend() ? nullptr : &it.value();
 }
@@ -571,7 +593,7 @@ CellExtra* DataGrid::mutableCellExtra(int col, int row)
     if (m_recorder)
         m_recorder->extraChanging(col, row, cellExtra(col, row));
     touch(col, row);
-    return &m_rows[size_t(row)].extras[col];
+    return &mutableRow(row).extras[col];
 }
 
 void DataGrid::setCellExtra(int col, int row, const CellExtra* extra)
@@ -582,9 +604,9 @@ void DataGrid::setCellExtra(int col, int row, const CellExtra* extra)
         m_recorder->extraChanging(col, row, cellExtra(col, row));
     if (extra) {
         touch(col, row);
-        m_rows[size_t(row)].extras[col] = *extra;
-    } else {
-        m_rows[size_t(row)].extras.remove(col);
+        mutableRow(row).extras[col] = *extra;
+    } else if (!this->row(row).extras.isEmpty()) {
+        mutableRow(row).extras.remove(col);
     }
     notifyCell(col, row);
 }
@@ -665,7 +687,7 @@ int DataGrid::rowHeight(int r) const
 {
     if (r < 0 || r >= rowCount())
         return m_defaultRowHeight;
-    const int h = m_rows[size_t(r)].height;
+    const int h = row(r).height;
     return h < 0 ? m_defaultRowHeight : h;
 }
 
@@ -673,7 +695,7 @@ void DataGrid::setRowHeight(int r, int height)
 {
     if (r < 0 || r >= rowCount())
         return;
-    m_rows[size_t(r)].height = height;
+    mutableRow(r).height = height;
     notifyLayout();
 }
 

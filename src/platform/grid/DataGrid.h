@@ -140,7 +140,7 @@ public:
     ~DataGrid() override;
 
     // Dimensions ------------------------------------------------------------
-    int rowCount() const { return int(m_rows.size()); }
+    int rowCount() const { return m_rowCount; }
     int colCount() const { return int(m_cols.size()); }
     void setRowCount(int rows);
     void setColCount(int cols);
@@ -208,8 +208,17 @@ public:
     const std::vector<GridShape>& shapes() const { return m_shapes; }
 
     // Rows and columns ----------------------------------------------------------
-    const GridRow& row(int r) const { return m_rows[size_t(r)]; }
-    GridRow& mutableRow(int r) { return m_rows[size_t(r)]; }
+    // Rows past the last one that holds anything are not stored: a sheet of a million empty
+    // rows costs nothing until its rows are used. row() gives such a row as an empty one.
+    const GridRow& row(int r) const { return size_t(r) < m_rows.size() ? m_rows[size_t(r)] : emptyRow(); }
+    GridRow& mutableRow(int r)
+    {
+        if (size_t(r) >= m_rows.size())
+            storeRowsUpTo(r);
+        return m_rows[size_t(r)];
+    }
+    // Rows from this one on are empty and not stored.
+    int storedRowCount() const { return int(m_rows.size()); }
     const GridColumn& column(int c) const { return m_cols[size_t(c)]; }
     GridColumn& mutableColumn(int c) { return m_cols[size_t(c)]; }
 
@@ -290,13 +299,16 @@ Q_SIGNALS:
     void selectionChanged();
 
 private:
+    static const GridRow& emptyRow();
+    void storeRowsUpTo(int r);
     void forgetValueDetails(int col, int row);
     GridCell* touch(int col, int row);
     void recordCell(int col, int row);
     void notifyCell(int col, int row);
     void notifyLayout();
 
-    std::vector<GridRow> m_rows;
+    std::vector<GridRow> m_rows;    // rows 0 .. size - 1; the rest up to m_rowCount are empty
+    int m_rowCount = 0;
     std::vector<GridColumn> m_cols;
     std::vector<GridStyle> m_styles;
     QHash<GridStyle, quint32> m_styleIndex;
