@@ -34,6 +34,9 @@ struct Body;
 // The text of a SHARESTRING body (without the SHARESTRINGTAIL records that may follow it).
 QString shareStringText(const Body& b);
 
+// Whether a MERGEDCELLS body has 32-bit ranges: by its length where that tells, else by the version.
+bool wideMerges(const Body& b, bool wideVersion);
+
 // Decodes a FONT body's face name: UTF-16 in a full body, the system code page in an older 40-byte one.
 QString fontFaceName(const uchar* body, quint32 avail);
 

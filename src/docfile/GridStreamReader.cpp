@@ -481,14 +481,7 @@ void Applier::merges()
     if (!m_sh.merged)
         return;
     const Body& b = *m_sh.merged;
-    // The two layouts never have the same length for the count they start with, so a document
-    // whose merges are in the other layout than its version suggests is still read right.
-    bool wide = m_wide;
-    if (b.size == 2 + 8 * quint64(b.u16(0)))
-        wide = false;
-    else if (b.size == 4 + 16 * quint64(b.u32(0)))
-        wide = true;
-    if (wide) {
+    if (wideMerges(b, m_wide)) {
         const quint32 n = std::min<quint32>(b.u32(0), b.avail / 16);
         for (quint32 i = 0; i < n; ++i) {
             const quint32 o = 4 + 16 * i;
@@ -875,6 +868,17 @@ ReadResult readStream(DataGrid& g, const QByteArray& bytes, int dpi)
     if (!sheets.empty())
         Applier(g, gl, sheets.front(), dpi, result).run();
     return result;
+}
+
+bool wideMerges(const Body& b, bool wideVersion)
+{
+    // The two layouts never have the same length for the count they start with, so a document
+    // whose merges are in the other layout than its version suggests is still read right.
+    if (b.size == 2 + 8 * quint64(b.u16(0)))
+        return false;
+    if (b.size == 4 + 16 * quint64(b.u32(0)))
+        return true;
+    return wideVersion;
 }
 
 QString shareStringText(const Body& b)

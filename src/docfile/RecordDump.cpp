@@ -76,7 +76,7 @@ QString fields(const Body& b, quint16 version)
                           .arg(b.u32(0)).arg(b.u32(4)).arg(b.u32(8)).arg(b.u16(12)).arg(b.u16(14)).arg(b.u16(16)).arg(b.u16(18))
                     : QStringLiteral("row=%1 firstcol=%2 colcount=%3 twips=%4 xf=%5 level=%6 flags=%7")
                           .arg(b.u16(0)).arg(b.u16(2)).arg(b.u16(4)).arg(b.u16(6)).arg(b.u16(8)).arg(b.u16(10)).arg(b.u16(12));
-    case rec::MERGEDCELLS: return QStringLiteral("ranges=%1").arg(wide ? b.u32(0) : b.u16(0));
+    case rec::MERGEDCELLS: return QStringLiteral("ranges=%1").arg(wideMerges(b, wide) ? b.u32(0) : b.u16(0));
     case rec::PAGEMARGIN:
         return QStringLiteral("top=%1 bottom=%2 left=%3 right=%4 header=%5 footer=%6")
             .arg(b.f64(0)).arg(b.f64(8)).arg(b.f64(16)).arg(b.f64(24)).arg(b.f64(32)).arg(b.f64(40));
