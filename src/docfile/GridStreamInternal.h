@@ -6,6 +6,10 @@
 #include <QList>
 #include <QString>
 
+namespace byteio {
+struct Body;
+}
+
 // Shared between the writer, the reader and the record listing.
 namespace docfile {
 
@@ -30,12 +34,11 @@ struct ReadResult {
 };
 ReadResult readStream(grid::DataGrid& g, const QByteArray& bytes, int dpi);
 
-struct Body;
 // The text of a SHARESTRING body (without the SHARESTRINGTAIL records that may follow it).
-QString shareStringText(const Body& b);
+QString shareStringText(const byteio::Body& b);
 
 // Whether a MERGEDCELLS body has 32-bit ranges: by its length where that tells, else by the version.
-bool wideMerges(const Body& b, bool wideVersion);
+bool wideMerges(const byteio::Body& b, bool wideVersion);
 
 // Decodes a FONT body's face name: UTF-16 in a full body, the system code page in an older 40-byte one.
 QString fontFaceName(const uchar* body, quint32 avail);
