@@ -8,6 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 
+// ASan holds 256 MB of freed memory by default to catch late uses, and at thousands of inputs a
+// second that alone sets the peak. One input's load, write and load free a few megabytes at
+// most, so a smaller quarantine still spans many inputs and leaves the peak to what inputs hold.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=64";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     grid::DataGrid g;

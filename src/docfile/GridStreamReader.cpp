@@ -125,7 +125,7 @@ private:
     // The grid stores its rows up to the last one used, so a record far down costs every row
     // above it. A saved sheet has a ROW record of its own for every row, so the rows a stream
     // may make the grid store follow its size; one that asks for more is damaged.
-    static constexpr size_t kRowAllowance = size_t(1) << 16;
+    static constexpr size_t kRowAllowance = size_t(1) << 14;
     static constexpr size_t kBytesPerRow = 4;
     size_t m_rowBudget;
     qint64 m_declaredRows = 0, m_declaredCols = 0;  // as DIMENSIONS gives them, before the cap
@@ -265,7 +265,11 @@ void Applier::dimensions()
 
 void Applier::columns()
 {
-    const int cols = m_g.colCount();
+    // Only the columns the records name are visited, so that a wide sheet costs nothing here.
+    qint64 cols = 0;
+    for (const Body& b : m_sh.colInfo)
+        cols = std::max<qint64>(cols, (m_wide ? b.u32(4) : b.u16(2)) + qint64(1));
+    cols = std::min<qint64>(cols, m_g.colCount());
     std::vector<int> owner(size_t(cols), -1);
     for (size_t i = 0; i < m_sh.colInfo.size(); ++i) {
         const Body& b = m_sh.colInfo[i];

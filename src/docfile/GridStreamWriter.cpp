@@ -606,7 +606,8 @@ QList<QByteArray> StreamWriter::build()
         CellType type;
     };
     std::vector<ColEntry> entries;
-    for (int c = 0; c < cols; ++c) {
+    // Columns past the stored ones are plain columns of the default width: no entry, no texts.
+    for (int c = 0, n = std::min(g.storedColCount(), cols); c < n; ++c) {
         const GridColumn& col = g.column(c);
         const quint32 font = cellFontIndex(col.font);
         // Hidden columns get an entry too, or a hidden column of the default width would come back visible.

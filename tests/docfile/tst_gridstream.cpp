@@ -720,7 +720,7 @@ private Q_SLOTS:
         QTest::newRow("only empty rows past") << 1100000 << 20 << 5 << 1 << cut.arg(1100001).arg(21);
         QTest::newRow("a text past the columns") << 3 << 20000 << 1 << 17000
                                                  << cut.arg(4).arg(20001) + QStringLiteral(", 其中有 2 条单元格、行或列的记录");
-        QTest::newRow("up to the cap") << 1048575 << 16383 << 60000 << 16383 << QString();
+        QTest::newRow("up to the cap") << 1048575 << 16383 << 16000 << 16383 << QString();
         // A record far below every stored row, with no ROW records backing the rows above it.
         QTest::newRow("far down without rows") << 1048575 << 20 << 1000000 << 1 << QStringLiteral("0xFD 记录无效");
     }
@@ -746,7 +746,7 @@ private Q_SLOTS:
         QCOMPARE(g.colCount(), std::min(lastCol + 1, 1 << 14));
         QCOMPARE(g.text(1, 2), QStringLiteral("远处"));
         QCOMPARE(g.text(col, row), g.isValid(col, row) && !message.endsWith(QStringLiteral("记录无效")) ? QStringLiteral("远处") : QString());
-        QVERIFY(g.storedRowCount() <= 70000);
+        QVERIFY(g.storedRowCount() <= 20000);
     }
 
     void damaged_data()

@@ -130,6 +130,24 @@ void TestDataGrid::emptyRowsAreNotStored()
     QCOMPARE(g.storedRowCount(), 5);
     g.setRowCount(20);
     QCOMPARE(g.rowHeight(10), g.defaultRowHeight());
+
+    // Columns alike; they keep the default width they were added with.
+    g.reset(16384, 5);
+    QCOMPARE(g.storedColCount(), 0);
+    g.setColWidth(100, 50);
+    QCOMPARE(g.storedColCount(), 101);
+    QCOMPARE(g.colWidth(100), 50);
+    QCOMPARE(g.colWidth(5000), 73);
+    g.setDefaultColWidth(90);
+    g.setColCount(16386);
+    QCOMPARE(g.colWidth(5000), 73);
+    QCOMPARE(g.colWidth(16385), 90);
+    g.insertCols(50, 2);
+    QCOMPARE(g.colWidth(102), 50);
+    QCOMPARE(g.colWidth(50), 90);
+    g.deleteCols(100, 16000);
+    QCOMPARE(g.colCount(), 388);
+    QCOMPARE(g.colWidth(102), 73);
 }
 
 QTEST_GUILESS_MAIN(TestDataGrid)

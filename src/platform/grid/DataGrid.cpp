@@ -96,6 +96,20 @@ void DataGrid::storeRowsUpTo(int r)
     m_rows.resize(size_t(r) + 1);
 }
 
+void DataGrid::storeColsUpTo(int c)
+{
+    m_cols.resize(size_t(c) + 1, m_blankColumn);
+}
+
+void DataGrid::setDefaultColWidth(int w)
+{
+    // Columns added before keep the width they were added with.
+    if (w != m_defaultColWidth && storedColCount() < colCount())
+        storeColsUpTo(colCount() - 1);
+    m_defaultColWidth = w;
+    m_blankColumn.width = w;
+}
+
 void DataGrid::reset(int cols, int rows)
 {
     if (m_recorder)
@@ -121,9 +135,9 @@ void DataGrid::reset(int cols, int rows)
     m_pictures.clear();
     m_shapes.clear();
     m_rowCount = std::max(rows, 0);
-    m_cols.resize(size_t(std::max(cols, 0)));
-    for (auto& c : m_cols)
-        c.width = m_defaultColWidth;
+    m_colCount = std::max(cols, 0);
+    m_blankColumn = GridColumn{};
+    m_blankColumn.width = m_defaultColWidth;
     notifyLayout();
 }
 
@@ -150,9 +164,9 @@ void DataGrid::setColCount(int cols)
     if (m_recorder)
         m_recorder->structureChanging();
     const int old = colCount();
-    m_cols.resize(size_t(cols));
-    for (int c = old; c < cols; ++c)
-        m_cols[size_t(c)].width = m_defaultColWidth;
+    m_colCount = cols;
+    if (m_cols.size() > size_t(cols))
+        m_cols.resize(size_t(cols));
     if (cols < old) {
         for (auto& r : m_rows) {
             if (r.cells.size() > size_t(cols))
@@ -206,9 +220,9 @@ void DataGrid::insertCols(int at, int count)
     if (m_recorder)
         m_recorder->structureChanging();
     at = std::clamp(at, 0, colCount());
-    GridColumn fresh;
-    fresh.width = m_defaultColWidth;
-    m_cols.insert(m_cols.begin() + at, size_t(count), fresh);
+    if (size_t(at) < m_cols.size())
+        m_cols.insert(m_cols.begin() + at, size_t(count), m_blankColumn);
+    m_colCount += count;
     for (auto& r : m_rows) {
         if (r.cells.size() > size_t(at)) {
             r.cells.insert(r.cells.begin() + at, size_t(count), GridCell{});
@@ -230,7 +244,9 @@ void DataGrid::deleteCols(int at, int count)
     if (m_recorder)
         m_recorder->structureChanging();
     count = std::min(count, colCount() - at);
-    m_cols.erase(m_cols.begin() + at, m_cols.begin() + at + count);
+    if (size_t(at) < m_cols.size())
+        m_cols.erase(m_cols.begin() + at, m_cols.begin() + std::min<qsizetype>(at + count, qsizetype(m_cols.size())));
+    m_colCount -= count;
     for (auto& r : m_rows) {
         if (r.cells.size() > size_t(at)) {
             const size_t end = std::min(r.cells.size(), size_t(at + count));
@@ -550,7 +566,7 @@ CellType DataGrid::cellType(int col, int row) const
     const GridCell* c = cell(col, row);
     if (c && c->cellType != CellType::Default)
         return c->cellType;
-    return col >= 0 && col < colCount() ? m_cols[size_t(col)].cellType : CellType::Default;
+    return col >= 0 && col < colCount() ? column(col).cellType : CellType::Default;
 }
 
 void DataGrid::setCellType(int col, int row, CellType type)
@@ -629,7 +645,7 @@ void DataGrid::setColWidth(int c, int width)
 {
     if (c < 0 || c >= colCount())
         return;
-    m_cols[size_t(c)].width = width;
+    mutableColumn(c).width = width;
     notifyLayout();
 }
 
@@ -637,7 +653,7 @@ void DataGrid::setColVisible(int c, bool visible)
 {
     if (c < 0 || c >= colCount())
         return;
-    m_cols[size_t(c)].visible = visible;
+    mutableColumn(c).visible = visible;
     notifyLayout();
 }
 
@@ -645,7 +661,7 @@ void DataGrid::setColAlign(int c, HAlign align)
 {
     if (c < 0 || c >= colCount() || colAlign(c) == align)
         return;
-    GridStyle s = style(m_cols[size_t(c)].style);
+    GridStyle s = style(column(c).style);
     s.hAlign = align;
     setColStyle(c, addStyle(s));
 }
@@ -654,7 +670,7 @@ void DataGrid::setColWordWrap(int c, bool wrap)
 {
     if (c < 0 || c >= colCount() || colWordWrap(c) == wrap)
         return;
-    GridStyle s = style(m_cols[size_t(c)].style);
+    GridStyle s = style(column(c).style);
     s.options = wrap ? quint16(s.options | coWrapText) : quint16(s.options & ~coWrapText);
     setColStyle(c, addStyle(s));
 }
@@ -663,7 +679,7 @@ void DataGrid::setColStyle(int c, quint32 s)
 {
     if (c < 0 || c >= colCount())
         return;
-    m_cols[size_t(c)].style = s < m_styles.size() ? s : 0;
+    mutableColumn(c).style = s < m_styles.size() ? s : 0;
     notifyLayout();
 }
 
@@ -671,7 +687,8 @@ void DataGrid::setColFont(int c, const GridFont& f)
 {
     if (c < 0 || c >= colCount())
         return;
-    m_cols[size_t(c)].font = fontRefOf(f);
+    const quint16 ref = fontRefOf(f);
+    mutableColumn(c).font = ref;
     notifyLayout();
 }
 
@@ -679,7 +696,7 @@ void DataGrid::setColCellType(int c, CellType type)
 {
     if (c < 0 || c >= colCount())
         return;
-    m_cols[size_t(c)].cellType = type;
+    mutableColumn(c).cellType = type;
     notifyLayout();
 }
 
@@ -735,8 +752,8 @@ void DataGrid::notifyCell(int col, int row)
 void DataGrid::notifyLayout()
 {
     ++m_structRev;
-    if (m_colRev.size() != m_cols.size())
-        m_colRev.resize(m_cols.size(), 0);
+    if (m_colRev.size() != size_t(m_colCount))
+        m_colRev.resize(size_t(m_colCount), 0);
     if (m_updateDepth > 0)
         m_layoutDirty = true;
     else
