@@ -251,6 +251,7 @@ const char* name(quint16 id)
     case CELLIMAGEINDEX: return "CELLIMAGEINDEX";
     case SHEETXF: return "SHEETXF";
     case BOOLEAN: return "BOOLEAN";
+    case SHARESTRINGTAIL: return "SHARESTRINGTAIL";
     default: return nullptr;
     }
 }

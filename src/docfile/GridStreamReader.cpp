@@ -66,7 +66,9 @@ GridPicture picture(const Body& b)
 class Applier {
 public:
     Applier(DataGrid& g, const Globals& gl, const Sheet& sh, int dpi, ReadResult& result)
-        : m_g(g), m_gl(gl), m_sh(sh), m_dpi(dpi), m_result(result), m_wide(sh.version >= rec::kWideVersion)
+        : m_g(g), m_gl(gl), m_sh(sh), m_dpi(dpi), m_result(result), m_wide(sh.version >= rec::kWideVersion),
+          m_slotBudget(std::min(kSlotAllowance, kSlotBase + size_t(sh.dataSize) * kSlotsPerByte)),
+          m_rowBudget(kRowAllowance + size_t(sh.dataSize) / kBytesPerRow)
     {
     }
     void run();
@@ -74,11 +76,20 @@ public:
 private:
     bool applyXf(quint32 index, GridStyle& s, GridFont* font) const;
     const QString& sstAt(quint32 i) const { return m_gl.sst.at(i < m_gl.sst.size() ? i : 0); }
-    bool inGrid(qint64 col, qint64 row) const
+    // Whether a position is in the grid; one the document's size holds but the size cap cut off is counted.
+    bool inGrid(qint64 col, qint64 row)
     {
-        return col >= 0 && row >= 0 && col < m_g.colCount() && row < m_g.rowCount();
+        if (col < 0 || row < 0)
+            return false;
+        if (col < m_g.colCount() && row < m_g.rowCount())
+            return true;
+        if (col < m_declaredCols && row < m_declaredRows)
+            ++m_cut.records;
+        return false;
     }
+    void reportCut();
     void reject(quint16 id);
+    bool claimRow(qint64 row, quint16 id);
     bool claimCell(int col, int row, quint16 id);
     void dimensions();
     void columns();
@@ -104,14 +115,61 @@ private:
     // Rows store their cells densely up to the last used column, so one small record far
     // to the right costs a whole row of slots. Each record earns a few slots on top of a
     // fixed allowance; a file that asks for more is damaged, not a reason to exhaust memory.
+    // The allowance grows with the stream up to a fixed bound.
     static constexpr size_t kSlotAllowance = size_t(4) << 20;
+    static constexpr size_t kSlotBase = size_t(1) << 16;
+    static constexpr size_t kSlotsPerByte = 8;
     static constexpr size_t kSlotsPerRecord = 32;
-    size_t m_slotBudget = kSlotAllowance;
+    size_t m_slotBudget;
     size_t m_slotsUsed = 0;
+    // The grid stores its rows up to the last one used, so a record far down costs every row
+    // above it. A saved sheet has a ROW record of its own for every row, so the rows a stream
+    // may make the grid store follow its size; one that asks for more is damaged.
+    static constexpr size_t kRowAllowance = size_t(1) << 14;
+    static constexpr size_t kBytesPerRow = 4;
+    size_t m_rowBudget;
+    qint64 m_declaredRows = 0, m_declaredCols = 0;  // as DIMENSIONS gives them, before the cap
+    struct {
+        qint64 records = 0;  // cell, row and attached-text records beyond the cap
+    } m_cut;
 };
+
+void Applier::reportCut()
+{
+    if (m_declaredRows <= kMaxRows && m_declaredCols <= kMaxCols)
+        return;
+    // The cap protects memory; what it cuts off is reported, so that the sheet is not saved over
+    // the document unnoticed.
+    QString message = QStringLiteral("表格超出可读入的大小 (%1 行, %2 列): 文件中有 %3 行 %4 列, 超出的部分未读入")
+                          .arg(kMaxRows)
+                          .arg(kMaxCols)
+                          .arg(m_declaredRows)
+                          .arg(m_declaredCols);
+    if (m_cut.records > 0)
+        message += QStringLiteral(", 其中有 %1 条单元格、行或列的记录").arg(m_cut.records);
+    if (m_result.damaged) {
+        m_result.message += QLatin1Char('\n') + message;
+    } else {
+        m_result.damaged = true;
+        m_result.message = message;
+    }
+}
+
+bool Applier::claimRow(qint64 row, quint16 id)
+{
+    if (row < m_g.storedRowCount())
+        return true;
+    if (size_t(row) >= m_rowBudget) {
+        reject(id);
+        return false;
+    }
+    return true;
+}
 
 bool Applier::claimCell(int col, int row, quint16 id)
 {
+    if (!claimRow(row, id))
+        return false;
     m_slotBudget += kSlotsPerRecord;
     std::vector<GridCell>& v = m_g.mutableRow(row).cells;
     if (size_t(col) < v.capacity())
@@ -195,8 +253,10 @@ void Applier::dimensions()
         fixedCols = b.u16(8);
         lastCol = b.u16(10);
     }
-    const int rows = int(std::clamp<qint64>(lastRow + 1, 0, kMaxRows));
-    const int cols = int(std::clamp<qint64>(lastCol + 1, 0, kMaxCols));
+    m_declaredRows = std::max<qint64>(lastRow + 1, 0);
+    m_declaredCols = std::max<qint64>(lastCol + 1, 0);
+    const int rows = int(std::min<qint64>(m_declaredRows, kMaxRows));
+    const int cols = int(std::min<qint64>(m_declaredCols, kMaxCols));
     m_g.setFixedRows(int(std::clamp<qint64>(fixedRows, 0, rows)));
     m_g.setFixedCols(int(std::clamp<qint64>(fixedCols, 0, cols)));
     m_g.setRowCount(rows);
@@ -205,7 +265,11 @@ void Applier::dimensions()
 
 void Applier::columns()
 {
-    const int cols = m_g.colCount();
+    // Only the columns the records name are visited, so that a wide sheet costs nothing here.
+    qint64 cols = 0;
+    for (const Body& b : m_sh.colInfo)
+        cols = std::max<qint64>(cols, (m_wide ? b.u32(4) : b.u16(2)) + qint64(1));
+    cols = std::min<qint64>(cols, m_g.colCount());
     std::vector<int> owner(size_t(cols), -1);
     for (size_t i = 0; i < m_sh.colInfo.size(); ++i) {
         const Body& b = m_sh.colInfo[i];
@@ -237,21 +301,27 @@ void Applier::columns()
 void Applier::rows()
 {
     for (const Body& b : m_sh.rows) {
-        const qint64 r = m_wide ? b.u32(0) : b.u16(0);
-        if (r >= m_g.rowCount())
+        // A 16-byte ROW in a wide sheet is read in the 16-bit layout it has.
+        const bool wide = m_wide && b.size >= kWideRowSize;
+        const qint64 r = wide ? b.u32(0) : b.u16(0);
+        if (r >= m_g.rowCount()) {
+            if (r < m_declaredRows)
+                ++m_cut.records;
             continue;
-        const quint16 twips = m_wide ? b.u16(12) : b.u16(6);
-        const quint16 xf = m_wide ? b.u16(14) : b.u16(8);
-        const quint16 level = m_wide ? b.u16(16) : b.u16(10);
-        const quint16 flags = m_wide ? b.u16(18) : b.u16(12);
+        }
+        const quint16 twips = wide ? b.u16(12) : b.u16(6);
+        const quint16 xf = wide ? b.u16(14) : b.u16(8);
+        const quint16 level = wide ? b.u16(16) : b.u16(10);
+        const quint16 flags = wide ? b.u16(18) : b.u16(12);
+        if (!claimRow(r, b.id))
+            continue;
         GridRow& row = m_g.mutableRow(int(r));
         row.height = int(twipsToPixels(twips, m_dpi));
         GridStyle s = m_g.style(row.style);
         if (applyXf(xf, s, nullptr))
             row.style = m_g.addStyle(s);
-        row.outlineLevel = level == 0xFFFF ? 0 : quint8(std::min<quint16>(level, 0xFF));
-        row.customHeight = flags & 1;
-        row.hidden = flags & 4;
+        row.outlineLevel = level == 0xFFFF ? -1 : level;
+        row.setFlags(flags);
     }
 }
 
@@ -397,7 +467,7 @@ void Applier::cells()
             last = std::max(last, colOf(b));
             run.push_back(b);
         }
-        if (r < quint32(m_g.rowCount())) {
+        if (r < quint32(m_g.rowCount()) && (r < quint32(m_g.storedRowCount()) || r < m_rowBudget)) {
             std::vector<GridCell>& v = m_g.mutableRow(int(r)).cells;
             const size_t want = std::min<size_t>(size_t(last) + 1, size_t(m_g.colCount()));
             if (v.capacity() < want && m_slotsUsed + (want - v.capacity()) <= m_slotBudget + run.size() * kSlotsPerRecord) {
@@ -415,7 +485,7 @@ void Applier::merges()
     if (!m_sh.merged)
         return;
     const Body& b = *m_sh.merged;
-    if (m_wide) {
+    if (wideMerges(b, m_wide)) {
         const quint32 n = std::min<quint32>(b.u32(0), b.avail / 16);
         for (quint32 i = 0; i < n; ++i) {
             const quint32 o = 4 + 16 * i;
@@ -454,6 +524,8 @@ void Applier::texts()
             const qint32 c = b.i32(0);
             if (c >= 0 && c < m_g.colCount())
                 m_g.mutableColumn(c).*field = b.str16(4);
+            else if (c >= 0 && c < m_declaredCols)
+                ++m_cut.records;
         }
     };
     colTexts(m_sh.colNames, &GridColumn::name);
@@ -462,8 +534,10 @@ void Applier::texts()
     colTexts(m_sh.colFields, &GridColumn::bindFieldName);
 
     // The lists of named and bound cells are replaced, not added to.
-    for (int r = 0; r < m_g.rowCount(); ++r) {
+    for (int r = 0; r < m_g.storedRowCount(); ++r) {
         GridRow& row = m_g.mutableRow(r);
+        if (row.extras.isEmpty())
+            continue;   // begin() would make the empty map a copy of its own
         for (auto it = row.extras.begin(); it != row.extras.end(); ++it) {
             it->name.clear();
             it->bindFieldName.clear();
@@ -645,6 +719,7 @@ void Applier::run()
     if (m_sh.viewLock)
         m_g.setViewLock(m_sh.viewLock->i32(0), m_sh.viewLock->i32(4));
     shapes();
+    reportCut();
     m_g.setAutoRowHeight(autoHeight);
     m_g.markContentsReplaced();
     m_g.endUpdate();
@@ -660,6 +735,16 @@ ReadResult readStream(DataGrid& g, const QByteArray& bytes, int dpi)
         result.message = message;
     };
     Globals gl;
+    // A share string goes into the table once it is whole, so that equal texts are told apart
+    // by all of their units.
+    QString shareString;
+    bool pendingShareString = false;
+    auto flushShareString = [&] {
+        if (pendingShareString)
+            gl.sst.insert(shareString);
+        pendingShareString = false;
+        shareString.clear();
+    };
     std::vector<Sheet> sheets;
     enum { Top, InGlobals, InSheet } state = Top;
     const uchar* data = reinterpret_cast<const uchar*>(bytes.constData());
@@ -699,6 +784,7 @@ ReadResult readStream(DataGrid& g, const QByteArray& bytes, int dpi)
             continue;
         }
         if (b.id == rec::EOF_) {
+            flushShareString();
             state = Top;
             continue;
         }
@@ -720,11 +806,19 @@ ReadResult readStream(DataGrid& g, const QByteArray& bytes, int dpi)
                 gl.formats.insert(b.u16(0), b.str16(2));
                 break;
             case rec::SHARESTRING:
-                gl.sst.insert(b.units(4, b.u32(0)));
-                break;
+                flushShareString();
+                shareString = shareStringText(b);
+                pendingShareString = true;
+                continue;
+            case rec::SHARESTRINGTAIL:
+                // The rest of a text too long for one share string; it belongs to the one before.
+                if (pendingShareString)
+                    shareString += b.units(0, b.avail / 2);
+                continue;
             default:
                 break;
             }
+            flushShareString();
             continue;
         }
         Sheet& sh = sheets.back();
@@ -771,12 +865,34 @@ ReadResult readStream(DataGrid& g, const QByteArray& bytes, int dpi)
         }
     }
 
+    flushShareString();
     // The pictures of the globals come first, so that cells can point into them.
     for (const GridPicture& p : gl.pictures)
         g.pictures().push_back(p);
     if (!sheets.empty())
         Applier(g, gl, sheets.front(), dpi, result).run();
     return result;
+}
+
+bool wideMerges(const Body& b, bool wideVersion)
+{
+    // The two layouts never have the same length for the count they start with, so a document
+    // whose merges are in the other layout than its version suggests is still read right.
+    if (b.size == 2 + 8 * quint64(b.u16(0)))
+        return false;
+    if (b.size == 4 + 16 * quint64(b.u32(0)))
+        return true;
+    return wideVersion;
+}
+
+QString shareStringText(const Body& b)
+{
+    // Documents of this program's first builds held a uint32 count; such a body is exactly two
+    // bytes longer than a str16 of that count could be, so the two are never confused.
+    const quint32 wide = b.u32(0);
+    if (b.size >= 4 && quint64(b.size) == 4 + 2 * quint64(wide))
+        return b.units(4, wide);
+    return b.str16(0);
 }
 
 QString fontFaceName(const uchar* body, quint32 avail)

@@ -8,6 +8,8 @@
 #include <QMap>
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 
 using namespace byteio;
 using namespace grid;
@@ -82,6 +84,7 @@ private:
     void image(QByteArray& b, quint16 id, const GridPicture& p);
     void pageItem(QByteArray& b, quint16 id, const PrintHeaderItem& item);
     void printSetup();
+    void shareStrings();
 
     const DataGrid& m_g;
     const int m_dpi;
@@ -170,17 +173,47 @@ quint32 StreamWriter::styleIndex(const GridStyle& s, quint32 font, Color color)
 
 quint32 StreamWriter::sst(const QString& text)
 {
-    bool added = false;
-    const quint32 index = m_sstIndex.insert(text, &added);
-    if (added) {
-        // A uint32 count: cell texts are never cut short.
-        const qsizetype len = 4 + 2 * text.size();
-        header(m_sst, rec::SHARESTRING, len);
+    return m_sstIndex.insert(text);
+}
+
+// A share string is a str16. A longer text keeps its head there and the rest in SHARESTRINGTAIL
+// records right after it, which readers that do not know them skip: they see the head, and
+// every later index still points at the text it points at here. For that the heads must be
+// unlike each other and every other text, or such a reader would keep one entry for two, so a
+// head that meets another text is made shorter until it is unique.
+void StreamWriter::shareStrings()
+{
+    qsizetype size = 0;
+    for (quint32 i = 0; i < m_sstIndex.size(); ++i)
+        size += 8 + 2 * m_sstIndex.at(i).size();
+    m_sst.reserve(size);
+    std::optional<StringTable> heads;  // made only when a text is that long
+    for (quint32 i = 0; i < m_sstIndex.size(); ++i) {
+        const QString& text = m_sstIndex.at(i);
+        qsizetype head = std::min(text.size(), kMaxShareStringUnits);
+        if (head < text.size()) {
+            if (!heads)
+                heads.emplace();
+            auto taken = [&](qsizetype n) {
+                const QString h = QString::fromRawData(text.constData(), n);
+                return m_sstIndex.find(h) != StringTable::npos || heads->find(h) != StringTable::npos;
+            };
+            while (head > 1 && taken(head))
+                --head;
+            heads->insert(text.left(head));
+        }
+        header(m_sst, rec::SHARESTRING, 2 + 2 * head);
         ByteWriter w(m_sst);
-        w.u32(quint32(text.size()));
-        w.units(text, text.size());
+        w.u16(quint16(head));
+        w.units(text, head);
+        // The framing takes any length, but a tail is cut into pieces of the size of a share
+        // string so that no record is larger than the largest base record.
+        for (qsizetype at = head; at < text.size(); at += kMaxShareStringUnits) {
+            const qsizetype n = std::min(text.size() - at, kMaxShareStringUnits);
+            header(m_sst, rec::SHARESTRINGTAIL, 2 * n);
+            w.units(QString::fromRawData(text.constData() + at, n), n);
+        }
     }
-    return index;
 }
 
 quint32 StreamWriter::cellFontIndex(quint16 ref)
@@ -506,12 +539,13 @@ QList<QByteArray> StreamWriter::build()
 
     // Room for a text record per stored cell: growing a buffer of this size later would copy it
     // and hold it twice for a moment.
+    const int stored = std::min(g.storedRowCount(), rows);
     qsizetype storedCells = 0;
-    for (int r = 0; r < rows; ++r)
+    for (int r = 0; r < stored; ++r)
         storedCells += std::min<qsizetype>(qsizetype(g.row(r).cells.size()), cols);
     m_cells.reserve(storedCells * (4 + kCellHeaderSize + 4));
     m_rows.reserve(qsizetype(rows) * 24);
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < stored; ++r) {
         const GridRow& row = g.row(r);
         const quint32 rowXf = row.style == 0 ? 0 : styleIndex(g.style(row.style), 0, clWindowText);
         header(m_rows, rec::ROW, 20);
@@ -521,8 +555,8 @@ QList<QByteArray> StreamWriter::build()
         w.u32(quint32(cols));
         w.u16(clampU16(pixelsToTwips(g.rowHeight(r), m_dpi)));
         w.u16(clampU16(rowXf));
-        w.u16(row.outlineLevel);
-        w.u16(quint16((row.customHeight ? 1 : 0) | (row.hidden ? 4 : 0)));
+        w.u16(row.outlineLevel < 0 ? 0xFFFF : quint16(std::min(row.outlineLevel, 0xFFFE)));
+        w.u16(row.flags());
 
         const int n = std::min(int(row.cells.size()), cols);
         auto extra = row.extras.cbegin();
@@ -531,6 +565,24 @@ QList<QByteArray> StreamWriter::build()
                 ++extra;
             const CellExtra* x = extra != row.extras.cend() && extra.key() == c ? &extra.value() : nullptr;
             cellRecords(r, c, row.cells[size_t(c)], x, g.column(c));
+        }
+    }
+    // The rows past the stored ones are empty: their ROWs differ in the row number alone.
+    if (stored < rows) {
+        QByteArray empty;
+        header(empty, rec::ROW, 20);
+        ByteWriter w(empty);
+        w.u32(0);
+        w.u32(0);
+        w.u32(quint32(cols));
+        w.u16(clampU16(pixelsToTwips(g.defaultRowHeight(), m_dpi)));
+        w.u16(0);
+        w.u16(0);
+        w.u16(0);
+        char* d = ByteWriter(m_rows).grow(qsizetype(rows - stored) * empty.size());
+        for (int r = stored; r < rows; ++r, d += empty.size()) {
+            std::memcpy(d, empty.constData(), size_t(empty.size()));
+            put32(d + 4, quint32(r));
         }
     }
 
@@ -554,7 +606,8 @@ QList<QByteArray> StreamWriter::build()
         CellType type;
     };
     std::vector<ColEntry> entries;
-    for (int c = 0; c < cols; ++c) {
+    // Columns past the stored ones are plain columns of the default width: no entry, no texts.
+    for (int c = 0, n = std::min(g.storedColCount(), cols); c < n; ++c) {
         const GridColumn& col = g.column(c);
         const quint32 font = cellFontIndex(col.font);
         // Hidden columns get an entry too, or a hidden column of the default width would come back visible.
@@ -589,7 +642,7 @@ QList<QByteArray> StreamWriter::build()
         i = j;
     }
 
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < stored; ++r) {
         const GridRow& row = g.row(r);
         for (auto it = row.extras.cbegin(); it != row.extras.cend(); ++it) {
             if (it.key() >= cols)
@@ -622,6 +675,8 @@ QList<QByteArray> StreamWriter::build()
         w.i32(s.value);
         w.zeros(16);
     }
+
+    shareStrings();
 
     // Globals.
     QByteArray globals;

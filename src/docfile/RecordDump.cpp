@@ -56,7 +56,8 @@ QString fields(const Body& b, quint16 version)
             .arg(b.u16(0)).arg(b.u16(2)).arg(b.u8(54)).arg(b.u8(55)).arg(hex(b.u16(56)), hex(b.u32(64)), hex(b.u32(68)),
                                                                           hex(b.u32(72)));
     case rec::FORMAT: return QStringLiteral("number=%1 format=").arg(b.u16(0)) + quoted(b.str16(2));
-    case rec::SHARESTRING: return QStringLiteral("text=") + quoted(b.units(4, b.u32(0)));
+    case rec::SHARESTRING: return QStringLiteral("text=") + quoted(shareStringText(b));
+    case rec::SHARESTRINGTAIL: return QStringLiteral("units=%1").arg(b.size / 2);
     case rec::BOUNDSHEET: return QStringLiteral("name=") + quoted(b.str16(6));
     case rec::DIMENSIONS:
         return wide ? QStringLiteral("fixedrows=%1 lastrow=%2 fixedcols=%3 lastcol=%4")
@@ -71,11 +72,11 @@ QString fields(const Body& b, quint16 version)
                     : QStringLiteral("first=%1 last=%2 twips=%3 xf=%4 flags=%5 type=%6")
                           .arg(b.u16(0)).arg(b.u16(2)).arg(b.u16(4)).arg(b.u16(6)).arg(b.u16(8)).arg(b.u16(10));
     case rec::ROW:
-        return wide ? QStringLiteral("row=%1 firstcol=%2 colcount=%3 twips=%4 xf=%5 level=%6 flags=%7")
+        return wide && b.size >= kWideRowSize ? QStringLiteral("row=%1 firstcol=%2 colcount=%3 twips=%4 xf=%5 level=%6 flags=%7")
                           .arg(b.u32(0)).arg(b.u32(4)).arg(b.u32(8)).arg(b.u16(12)).arg(b.u16(14)).arg(b.u16(16)).arg(b.u16(18))
                     : QStringLiteral("row=%1 firstcol=%2 colcount=%3 twips=%4 xf=%5 level=%6 flags=%7")
                           .arg(b.u16(0)).arg(b.u16(2)).arg(b.u16(4)).arg(b.u16(6)).arg(b.u16(8)).arg(b.u16(10)).arg(b.u16(12));
-    case rec::MERGEDCELLS: return QStringLiteral("ranges=%1").arg(wide ? b.u32(0) : b.u16(0));
+    case rec::MERGEDCELLS: return QStringLiteral("ranges=%1").arg(wideMerges(b, wide) ? b.u32(0) : b.u16(0));
     case rec::PAGEMARGIN:
         return QStringLiteral("top=%1 bottom=%2 left=%3 right=%4 header=%5 footer=%6")
             .arg(b.f64(0)).arg(b.f64(8)).arg(b.f64(16)).arg(b.f64(24)).arg(b.f64(32)).arg(b.f64(40));

@@ -51,6 +51,8 @@ inline constexpr quint16 COLFIELDNAME = 0x2029;
 inline constexpr quint16 CELLIMAGEINDEX = 0x2030;
 inline constexpr quint16 SHEETXF = 0x2031;
 inline constexpr quint16 BOOLEAN = 0x2032;
+// Records of this program's own; readers that do not know them skip them.
+inline constexpr quint16 SHARESTRINGTAIL = 0x2100;  // the rest of a share string longer than 65535 units
 
 inline constexpr quint16 kBofGlobals = 0x0005;
 inline constexpr quint16 kBofSheet = 0x0010;

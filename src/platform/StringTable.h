@@ -15,7 +15,8 @@ class StringTable {
 public:
     static constexpr quint32 npos = 0xFFFFFFFFu;
 
-    StringTable() : m_seed(quint64(QHashSeed::globalSeed())) { rehash(1024); }
+    // Small at first: most streams hold few texts, and the table doubles as it fills.
+    StringTable() : m_seed(quint64(QHashSeed::globalSeed())) { rehash(16); }
 
     quint32 size() const { return quint32(m_strings.size()); }
     const QString& at(quint32 i) const { return m_strings[i]; }

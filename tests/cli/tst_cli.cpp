@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 namespace {
 
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void dumpRefusesWhatIsNoDocument();
     void sameStateAndMessageAsTheWindow_data();
     void sameStateAndMessageAsTheWindow();
+    void documentCutBySizeCap();
 };
 
 void TestCli::eval_data()
@@ -297,6 +299,50 @@ void TestCli::sameStateAndMessageAsTheWindow()
         QCOMPARE(g.colCount(), kSheetColCount);
         QCOMPARE(r.out, QString::fromUtf8(sheetfiles::sheetToCsv(g, false)));
     }
+}
+
+// A document larger than the reader's size cap is read up to it and reported like any
+// damaged document: message and exit 3, never a silent exit 0.
+void TestCli::documentCutBySizeCap()
+{
+    auto rec = [](quint16 id, const QByteArray& body) {
+        QByteArray b(4, '\0');
+        qToLittleEndian(id, b.data());
+        qToLittleEndian(quint16(body.size()), b.data() + 2);
+        return b + body;
+    };
+    auto u32s = [](std::initializer_list<quint32> values) {
+        QByteArray b;
+        for (quint32 v : values) {
+            char d[4];
+            qToLittleEndian(v, d);
+            b.append(d, 4);
+        }
+        return b;
+    };
+    QByteArray far(2, '\0');
+    qToLittleEndian(quint16(2), far.data());
+    for (QChar c : QStringLiteral("远处")) {
+        char d[2];
+        qToLittleEndian(c.unicode(), d);
+        far.append(d, 2);
+    }
+    auto bofOf = [&](quint16 type) {
+        QByteArray b(16, '\0');
+        qToLittleEndian(quint16(0x0900), b.data());
+        qToLittleEndian(type, b.data() + 2);
+        return rec(0x0809, b);
+    };
+    QByteArray doc = bofOf(5) + rec(0x200F, QByteArray(2, '\0')) + rec(0x200F, far) + rec(0x000A, {});
+    doc += bofOf(0x10) + rec(0x0200, u32s({1, 1100000, 1, 20}));
+    doc += rec(0x00FD, u32s({1099999, 1, 0}) + QByteArray(2, '\0') + u32s({1}));
+    doc += rec(0x000A, {}) + rec(0, {});
+
+    QTemporaryDir dir;
+    const QString in = writeFile(dir, "big.VKD", doc);
+    const Run r = cli({"sheet", in, "-o", dir.filePath("out.csv")});
+    QCOMPARE(r.code, 3);
+    QVERIFY2(r.err.contains(QStringLiteral("文件中有 1100001 行")), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

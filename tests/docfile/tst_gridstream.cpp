@@ -70,7 +70,13 @@ public:
     StreamBuilder& rec(quint16 id, const QByteArray& body)
     {
         append16(id);
-        append16(quint16(body.size()));
+        if (body.size() < 0xFFFF) {
+            append16(quint16(body.size()));
+        } else {
+            append16(0xFFFF);
+            append16(quint16(body.size()));
+            append16(quint16(body.size() >> 16));
+        }
         bytes += body;
         return *this;
     }
@@ -112,12 +118,45 @@ QByteArray str16(const QString& s)
         b += le16(c.unicode());
     return b;
 }
-QByteArray sst(const QString& s)
+QByteArray units(const QString& s)
 {
-    QByteArray b = le32(quint32(s.size()));
+    QByteArray b;
     for (QChar c : s)
         b += le16(c.unicode());
     return b;
+}
+// A SHARESTRING body: a str16.
+QByteArray sst(const QString& s)
+{
+    return str16(s);
+}
+// The SHARESTRING body of this program's first builds: a uint32 count.
+QByteArray wideSst(const QString& s)
+{
+    return le32(quint32(s.size())) + units(s);
+}
+
+// What a reader that knows only the base records makes of the share-string table of a stream:
+// str16 texts in order, a text met again keeping its first index, every other record skipped.
+QStringList baseShareStrings(const QByteArray& stream)
+{
+    QStringList table{QString()};
+    bool inGlobals = false;
+    for (const Rec& r : records(stream)) {
+        if (r.id == 0x0809)
+            inGlobals = at<quint16>(r.body, 2) == 5;
+        else if (r.id == 0x000A)
+            inGlobals = false;
+        else if (inGlobals && r.id == 0x200F) {
+            const quint16 n = at<quint16>(r.body, 0);
+            if (r.body.size() != 2 + 2 * n)
+                return {QStringLiteral("not a str16")};
+            const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(r.body.constData() + 2), n);
+            if (!table.contains(text))
+                table.append(text);
+        }
+    }
+    return table;
 }
 
 // A 80-byte (or 76-byte) style record with a background colour and a font.
@@ -153,6 +192,21 @@ protected:
         return len;
     }
 };
+
+// A stream whose globals hold the empty share string, then `strings`; its sheet shows share strings
+// 1 to 3 in cells (1..3, 1) and 4 as the text result of a formula in (4, 1).
+QByteArray withShareStrings(const StreamBuilder& strings)
+{
+    StreamBuilder sb;
+    sb.bof(0x0900, 5).rec(0x200F, str16(QString()));
+    sb.bytes += strings.bytes;
+    sb.eof().bof(0x0900, 0x10).rec(0x0200, le32(1) + le32(2) + le32(1) + le32(5));
+    for (quint32 i = 1; i <= 3; ++i)
+        sb.rec(0x00FD, le32(1) + le32(i) + le32(0) + le16(0) + le32(i));
+    sb.rec(0x0006, le32(1) + le32(4) + le32(0) + le16(0) + QByteArray(1, '\2') + le32(4) + QByteArray(6, '\0')
+                       + str16(QStringLiteral("A1&B1")));
+    return sb.eof().terminator().bytes;
+}
 
 } // namespace
 
@@ -485,6 +539,214 @@ private Q_SLOTS:
         QCOMPARE(g.cellColor(2, 0), Color(0x0000FF00));
         QCOMPARE(g.cellFont(2, 0).height, -16);
         QCOMPARE(g.cellFont(2, 0).name, QStringLiteral("黑体"));
+    }
+
+    // Share strings are str16; a longer text goes on in SHARESTRINGTAIL records and is joined again.
+    void shareStrings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("texts");   // of cells (1..3, 1) and the formula result in (4, 1)
+
+        const QString full(0xFFFF, QChar(0x94A2));
+        const QString longer = full + QStringLiteral("尾部") + QString(70000, QLatin1Char('z'));
+        StreamBuilder sb;
+        sb.rec(0x200F, sst(QStringLiteral("钢梁"))).rec(0x200F, sst(QStringLiteral("GL-1")))
+            .rec(0x200F, sst(QStringLiteral("梁"))).rec(0x200F, sst(QStringLiteral("结果文本")));
+        QTest::newRow("short") << withShareStrings(sb)
+                               << QStringList{QStringLiteral("钢梁"), QStringLiteral("GL-1"), QStringLiteral("梁"),
+                                              QStringLiteral("结果文本")};
+        sb = {};
+        sb.rec(0x200F, sst(QString())).rec(0x200F, sst(QStringLiteral("甲"))).rec(0x200F, sst(QString()))
+            .rec(0x200F, sst(QStringLiteral("乙")));
+        QTest::newRow("empty maps onto index 0") << withShareStrings(sb)
+                                                 << QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QString(), QString()};
+        sb = {};
+        sb.rec(0x200F, sst(full)).rec(0x200F, sst(QStringLiteral("乙"))).rec(0x200F, sst(QStringLiteral("丙")))
+            .rec(0x200F, sst(QStringLiteral("丁")));
+        QTest::newRow("65535 units") << withShareStrings(sb)
+                                     << QStringList{full, QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")};
+        // The same head as the next text: only the tails tell them apart. A tail after
+        // anything but a share string belongs to nothing.
+        sb = {};
+        sb.rec(0x200F, sst(longer.left(0xFFFF)))
+            .rec(0x2100, units(longer.mid(0xFFFF, 0xFFFF)))
+            .rec(0x2100, units(longer.mid(2 * 0xFFFF)))
+            .rec(0x200F, sst(full))
+            .rec(0x200F, sst(QStringLiteral("乙")))
+            .rec(0x0031, QByteArray(72, '\0'))
+            .rec(0x2100, units(QStringLiteral("无主")))
+            .rec(0x200F, sst(QStringLiteral("丁")));
+        QTest::newRow("longer through tails") << withShareStrings(sb)
+                                              << QStringList{longer, full, QStringLiteral("乙"), QStringLiteral("丁")};
+        sb = {};
+        sb.rec(0x200F, wideSst(QStringLiteral("钢梁"))).rec(0x200F, wideSst(QString()))
+            .rec(0x200F, wideSst(QStringLiteral("GL-1"))).rec(0x200F, wideSst(QStringLiteral("结果文本")));
+        QTest::newRow("uint32 count of our first builds")
+            << withShareStrings(sb)
+            << QStringList{QStringLiteral("钢梁"), QStringLiteral("GL-1"), QStringLiteral("结果文本"), QString()};
+    }
+    void shareStrings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, texts);
+        DataGrid g;
+        QString message;
+        QCOMPARE(docfile::loadFromBytes(g, bytes, &message), ReadStatus::Ok);
+        QCOMPARE(message, QString());
+        QCOMPARE((QStringList{g.text(1, 1), g.text(2, 1), g.text(3, 1), g.text(4, 1)}), texts);
+        QCOMPARE(g.cellValue(4, 1).formula, QStringLiteral("A1&B1"));
+        // And written back: whole again, as str16 share strings.
+        const QByteArray again = docfile::saveToBytes(g);
+        QVERIFY(!baseShareStrings(again).contains(QStringLiteral("not a str16")));
+        DataGrid h;
+        QCOMPARE(docfile::loadFromBytes(h, again), ReadStatus::Ok);
+        QCOMPARE((QStringList{h.text(1, 1), h.text(2, 1), h.text(3, 1), h.text(4, 1)}), texts);
+    }
+
+    // A reader that knows only the base records sees the heads of long texts, and every index
+    // still points at its own text, even where heads would meet each other or a short text.
+    void longTextsForBaseReaders()
+    {
+        const QString head(0xFFFF, QLatin1Char('a'));
+        const QStringList texts{
+            QStringLiteral("钢梁"),
+            head + QStringLiteral("b"),              // its head is the next text
+            head,
+            head + QStringLiteral("c"),              // the same head again
+            head.left(0xFFFE),                       // what the second head would be cut to
+            QString(200000, QChar(0x6881)),          // three pieces
+            QStringLiteral("GL-1"),
+        };
+        DataGrid g;
+        g.reset(2, int(texts.size()) + 1);
+        for (int i = 0; i < texts.size(); ++i)
+            g.setText(1, i + 1, texts[i]);
+        const QByteArray s = docfile::saveToBytes(g);
+
+        const QStringList base = baseShareStrings(s);
+        QVERIFY(!base.contains(QStringLiteral("not a str16")));
+        QCOMPARE(base.size(), recordsOf(s, 0x200F).size());   // no two heads alike
+        int cells = 0;
+        for (const Rec& r : recordsOf(s, 0x00FD)) {
+            const QString& text = texts[at<qint32>(r.body, 0) - 1];
+            const QString seen = base.value(at<qint32>(r.body, 14));
+            QVERIFY2(text.startsWith(seen) && (text.size() > 0xFFFF || seen == text), qPrintable(text.left(8)));
+            QVERIFY(seen.size() >= 0xFFFF - 3 || seen == text);
+            ++cells;
+        }
+        QCOMPARE(cells, texts.size());
+
+        DataGrid b;
+        QCOMPARE(docfile::loadFromBytes(b, s), ReadStatus::Ok);
+        for (int i = 0; i < texts.size(); ++i)
+            QCOMPARE(b.text(1, i + 1), texts[i]);
+    }
+
+    // The level (0xFFFF: none) and all flag bits of a ROW come back as they were; bits 0 and 2
+    // are the custom height and the hidden row.
+    void rowFlags_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("flags");
+        QTest::newRow("negative level, 0xF3") << 0x0900 << 0xFFFF << 0x00F3;
+        QTest::newRow("hidden only") << 0x0900 << 0 << 0x0004;
+        QTest::newRow("every bit") << 0x0900 << 0xFFFE << 0xFFFF;
+        QTest::newRow("none") << 0x0900 << 1 << 0;
+        QTest::newRow("16-bit layout") << 0x0700 << 0xFFFF << 0x00F3;
+    }
+    void rowFlags()
+    {
+        QFETCH(int, version);
+        QFETCH(int, level);
+        QFETCH(int, flags);
+        StreamBuilder sb;
+        sb.bof(quint16(version), 5).eof().bof(quint16(version), 0x10);
+        if (version >= 0x0900) {
+            sb.rec(0x0200, le32(1) + le32(3) + le32(1) + le32(2));
+            sb.rec(0x0208, le32(2) + le32(0) + le32(3) + le16(600) + le16(0) + le16(quint16(level)) + le16(quint16(flags)));
+        } else {
+            sb.rec(0x0200, le32(1) + le32(3) + le16(1) + le16(2) + le16(0));
+            sb.rec(0x0208, le16(2) + le16(0) + le16(3) + le16(600) + le16(0) + le16(quint16(level)) + le16(quint16(flags)) + le16(0));
+        }
+        sb.eof().terminator();
+
+        DataGrid g;
+        QCOMPARE(docfile::loadFromBytes(g, sb.bytes), ReadStatus::Ok);
+        QCOMPARE(g.row(2).customHeight, bool(flags & 1));
+        QCOMPARE(g.row(2).hidden, bool(flags & 4));
+        QCOMPARE(g.row(2).outlineLevel, level == 0xFFFF ? -1 : level);
+        QCOMPARE(g.rowHeight(2), 40);
+
+        const QByteArray again = docfile::saveToBytes(g);
+        bool found = false;
+        for (const Rec& r : recordsOf(again, 0x0208)) {
+            if (at<quint32>(r.body, 0) != 2)
+                continue;
+            found = true;
+            QCOMPARE(int(at<quint16>(r.body, 16)), level);
+            QCOMPARE(int(at<quint16>(r.body, 18)), flags);
+        }
+        QVERIFY(found);
+    }
+
+    // ROW and MERGEDCELLS in the 16-bit layout inside a 0x0900 sheet are still read right.
+    void narrowRecordsInWideSheet()
+    {
+        StreamBuilder sb;
+        sb.bof(0x0900, 5).eof().bof(0x0900, 0x10)
+            .rec(0x0200, le32(1) + le32(3) + le32(1) + le32(2))
+            .rec(0x0208, le16(2) + le16(0) + le16(3) + le16(600) + le16(0) + le16(0) + le16(4) + le16(0))
+            .rec(0x00E5, le16(1) + le16(0) + le16(1) + le16(1) + le16(2))
+            .eof().terminator();
+        DataGrid g;
+        QCOMPARE(docfile::loadFromBytes(g, sb.bytes), ReadStatus::Ok);
+        QCOMPARE(g.rowHeight(2), 40);
+        QVERIFY(g.row(2).hidden);
+        QCOMPARE(g.mergedRanges(), QList<GridRange>({GridRange{1, 0, 2, 1}}));
+    }
+
+    // The size cap stays, but what it cuts off is reported, never dropped in silence.
+    void sizeCap_data()
+    {
+        QTest::addColumn<int>("lastRow");
+        QTest::addColumn<int>("lastCol");
+        QTest::addColumn<int>("row");   // of a text cell
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("message");
+        const QString cut = QStringLiteral("表格超出可读入的大小 (1048576 行, 16384 列): 文件中有 %1 行 %2 列, 超出的部分未读入");
+        QTest::newRow("a text past the rows") << 1100000 << 20 << 1099999 << 1
+                                              << cut.arg(1100001).arg(21) + QStringLiteral(", 其中有 2 条单元格、行或列的记录");
+        QTest::newRow("only empty rows past") << 1100000 << 20 << 5 << 1 << cut.arg(1100001).arg(21);
+        QTest::newRow("a text past the columns") << 3 << 20000 << 1 << 17000
+                                                 << cut.arg(4).arg(20001) + QStringLiteral(", 其中有 2 条单元格、行或列的记录");
+        QTest::newRow("up to the cap") << 1048575 << 16383 << 16000 << 16383 << QString();
+        // A record far below every stored row, with no ROW records backing the rows above it.
+        QTest::newRow("far down without rows") << 1048575 << 20 << 1000000 << 1 << QStringLiteral("0xFD 记录无效");
+    }
+    void sizeCap()
+    {
+        QFETCH(int, lastRow);
+        QFETCH(int, lastCol);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(QString, message);
+        StreamBuilder sb;
+        sb.bof(0x0900, 5).rec(0x200F, sst(QString())).rec(0x200F, sst(QStringLiteral("远处"))).eof().bof(0x0900, 0x10)
+            .rec(0x0200, le32(1) + le32(quint32(lastRow)) + le32(1) + le32(quint32(lastCol)))
+            .rec(0x00FD, le32(2) + le32(1) + le32(0) + le16(0) + le32(1))
+            .rec(0x00FD, le32(quint32(row)) + le32(quint32(col)) + le32(0) + le16(0) + le32(1))
+            .rec(0x2002, le32(quint32(row)) + le32(quint32(col)) + str16(QStringLiteral("注")))
+            .eof().terminator();
+        DataGrid g;
+        QString got;
+        QCOMPARE(docfile::loadFromBytes(g, sb.bytes, &got), message.isEmpty() ? ReadStatus::Ok : ReadStatus::Damaged);
+        QCOMPARE(got, message);
+        QCOMPARE(g.rowCount(), std::min(lastRow + 1, 1 << 20));
+        QCOMPARE(g.colCount(), std::min(lastCol + 1, 1 << 14));
+        QCOMPARE(g.text(1, 2), QStringLiteral("远处"));
+        QCOMPARE(g.text(col, row), g.isValid(col, row) && !message.endsWith(QStringLiteral("记录无效")) ? QStringLiteral("远处") : QString());
+        QVERIFY(g.storedRowCount() <= 20000);
     }
 
     void damaged_data()

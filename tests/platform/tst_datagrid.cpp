@@ -12,6 +12,7 @@ private Q_SLOTS:
     void noEventForChangesMadeByTheHandler();
     void rowsAndColumns();
     void colorsShareStyles();
+    void emptyRowsAreNotStored();
 };
 
 // The sheet's recalculation relies on exactly when the event is raised.
@@ -97,6 +98,56 @@ void TestDataGrid::colorsShareStyles()
     g.setCellColor(1, 50, grid::clWindow);
     QCOMPARE(g.cellStyle(1, 50), quint32(0));
     QCOMPARE(g.cellColor(2, 50), grid::clWindow);
+}
+
+// A sheet of a million rows costs nothing until its rows are used; inserting and deleting
+// rows on either side of the last stored one keeps every row where it belongs.
+void TestDataGrid::emptyRowsAreNotStored()
+{
+    DataGrid g;
+    g.reset(3, 1000000);
+    QCOMPARE(g.rowCount(), 1000000);
+    QCOMPARE(g.storedRowCount(), 0);
+    QCOMPARE(g.rowHeight(999999), g.defaultRowHeight());
+    QCOMPARE(g.text(1, 999999), QString());
+    g.setText(1, 999999, QString());   // nothing to store
+    QCOMPARE(g.storedRowCount(), 0);
+    g.setText(1, 10, QStringLiteral("十"));
+    QCOMPARE(g.storedRowCount(), 11);
+    g.insertRows(500000, 2);   // among the empty rows
+    QCOMPARE(g.rowCount(), 1000002);
+    QCOMPARE(g.storedRowCount(), 11);
+    g.insertRows(5, 1);
+    QCOMPARE(g.text(1, 11), QStringLiteral("十"));
+    g.setRowHeight(700000, 40);
+    QCOMPARE(g.rowHeight(700000), 40);
+    g.deleteRows(8, 699990);   // from the stored rows into the empty ones
+    QCOMPARE(g.rowCount(), 300013);
+    QCOMPARE(g.rowHeight(10), 40);
+    QCOMPARE(g.text(1, 8), QString());
+    QCOMPARE(g.storedRowCount(), 11);
+    g.setRowCount(5);
+    QCOMPARE(g.storedRowCount(), 5);
+    g.setRowCount(20);
+    QCOMPARE(g.rowHeight(10), g.defaultRowHeight());
+
+    // Columns alike; they keep the default width they were added with.
+    g.reset(16384, 5);
+    QCOMPARE(g.storedColCount(), 0);
+    g.setColWidth(100, 50);
+    QCOMPARE(g.storedColCount(), 101);
+    QCOMPARE(g.colWidth(100), 50);
+    QCOMPARE(g.colWidth(5000), 73);
+    g.setDefaultColWidth(90);
+    g.setColCount(16386);
+    QCOMPARE(g.colWidth(5000), 73);
+    QCOMPARE(g.colWidth(16385), 90);
+    g.insertCols(50, 2);
+    QCOMPARE(g.colWidth(102), 50);
+    QCOMPARE(g.colWidth(50), 90);
+    g.deleteCols(100, 16000);
+    QCOMPARE(g.colCount(), 388);
+    QCOMPARE(g.colWidth(102), 73);
 }
 
 QTEST_GUILESS_MAIN(TestDataGrid)

@@ -85,6 +85,31 @@ DataGrid::DataGrid(QObject* parent)
 
 DataGrid::~DataGrid() = default;
 
+const GridRow& DataGrid::emptyRow()
+{
+    static const GridRow empty;
+    return empty;
+}
+
+void DataGrid::storeRowsUpTo(int r)
+{
+    m_rows.resize(size_t(r) + 1);
+}
+
+void DataGrid::storeColsUpTo(int c)
+{
+    m_cols.resize(size_t(c) + 1, m_blankColumn);
+}
+
+void DataGrid::setDefaultColWidth(int w)
+{
+    // Columns added before keep the width they were added with.
+    if (w != m_defaultColWidth && storedColCount() < colCount())
+        storeColsUpTo(colCount() - 1);
+    m_defaultColWidth = w;
+    m_blankColumn.width = w;
+}
+
 void DataGrid::reset(int cols, int rows)
 {
     if (m_recorder)
@@ -109,10 +134,10 @@ void DataGrid::reset(int cols, int rows)
     m_viewLockCol = -1;
     m_pictures.clear();
     m_shapes.clear();
-    m_rows.resize(size_t(std::max(rows, 0)));
-    m_cols.resize(size_t(std::max(cols, 0)));
-    for (auto& c : m_cols)
-        c.width = m_defaultColWidth;
+    m_rowCount = std::max(rows, 0);
+    m_colCount = std::max(cols, 0);
+    m_blankColumn = GridColumn{};
+    m_blankColumn.width = m_defaultColWidth;
     notifyLayout();
 }
 
@@ -123,7 +148,9 @@ void DataGrid::setRowCount(int rows)
         return;
     if (m_recorder)
         m_recorder->structureChanging();
-    m_rows.resize(size_t(rows));
+    m_rowCount = rows;
+    if (m_rows.size() > size_t(rows))
+        m_rows.resize(size_t(rows));
     if (m_curRow >= rows)
         m_curRow = std::max(rows - 1, 0);
     notifyLayout();
@@ -137,9 +164,9 @@ void DataGrid::setColCount(int cols)
     if (m_recorder)
         m_recorder->structureChanging();
     const int old = colCount();
-    m_cols.resize(size_t(cols));
-    for (int c = old; c < cols; ++c)
-        m_cols[size_t(c)].width = m_defaultColWidth;
+    m_colCount = cols;
+    if (m_cols.size() > size_t(cols))
+        m_cols.resize(size_t(cols));
     if (cols < old) {
         for (auto& r : m_rows) {
             if (r.cells.size() > size_t(cols))
@@ -160,7 +187,9 @@ void DataGrid::insertRows(int at, int count)
     at = std::clamp(at, 0, rowCount());
     if (m_recorder)
         m_recorder->rowsInserting(at, count);
-    m_rows.insert(m_rows.begin() + at, size_t(count), GridRow{});
+    if (size_t(at) < m_rows.size())
+        m_rows.insert(m_rows.begin() + at, size_t(count), GridRow{});
+    m_rowCount += count;
     notifyLayout();
 }
 
@@ -169,9 +198,16 @@ void DataGrid::deleteRows(int at, int count)
     if (at < 0 || at >= rowCount() || count <= 0)
         return;
     count = std::min(count, rowCount() - at);
-    if (m_recorder)
-        m_recorder->rowsRemoving(at, std::vector<GridRow>(m_rows.begin() + at, m_rows.begin() + at + count));
-    m_rows.erase(m_rows.begin() + at, m_rows.begin() + at + count);
+    if (m_recorder) {
+        std::vector<GridRow> removed;
+        removed.reserve(size_t(count));
+        for (int r = at; r < at + count; ++r)
+            removed.push_back(row(r));
+        m_recorder->rowsRemoving(at, removed);
+    }
+    if (size_t(at) < m_rows.size())
+        m_rows.erase(m_rows.begin() + at, m_rows.begin() + std::min<qsizetype>(at + count, qsizetype(m_rows.size())));
+    m_rowCount -= count;
     if (m_curRow >= rowCount())
         m_curRow = std::max(rowCount() - 1, 0);
     notifyLayout();
@@ -184,9 +220,9 @@ void DataGrid::insertCols(int at, int count)
     if (m_recorder)
         m_recorder->structureChanging();
     at = std::clamp(at, 0, colCount());
-    GridColumn fresh;
-    fresh.width = m_defaultColWidth;
-    m_cols.insert(m_cols.begin() + at, size_t(count), fresh);
+    if (size_t(at) < m_cols.size())
+        m_cols.insert(m_cols.begin() + at, size_t(count), m_blankColumn);
+    m_colCount += count;
     for (auto& r : m_rows) {
         if (r.cells.size() > size_t(at)) {
             r.cells.insert(r.cells.begin() + at, size_t(count), GridCell{});
@@ -208,7 +244,9 @@ void DataGrid::deleteCols(int at, int count)
     if (m_recorder)
         m_recorder->structureChanging();
     count = std::min(count, colCount() - at);
-    m_cols.erase(m_cols.begin() + at, m_cols.begin() + at + count);
+    if (size_t(at) < m_cols.size())
+        m_cols.erase(m_cols.begin() + at, m_cols.begin() + std::min<qsizetype>(at + count, qsizetype(m_cols.size())));
+    m_colCount -= count;
     for (auto& r : m_rows) {
         if (r.cells.size() > size_t(at)) {
             const size_t end = std::min(r.cells.size(), size_t(at + count));
@@ -234,7 +272,7 @@ const GridCell* DataGrid::cell(int col, int row) const
 {
     if (!isValid(col, row))
         return nullptr;
-    const auto& cells = m_rows[size_t(row)].cells;
+    const auto& cells = this->row(row).cells;
     return size_t(col) < cells.size() ? &cells[size_t(col)] : nullptr;
 }
 
@@ -242,7 +280,7 @@ GridCell* DataGrid::touch(int col, int row)
 {
     if (!isValid(col, row))
         return nullptr;
-    auto& cells = m_rows[size_t(row)].cells;
+    auto& cells = mutableRow(row).cells;
     if (cells.size() <= size_t(col))
         cells.resize(size_t(col) + 1);
     return &cells[size_t(col)];
@@ -263,12 +301,10 @@ void DataGrid::setText(int col, int row, const QString& text)
 {
     if (!isValid(col, row))
         return;
-    auto& cells = m_rows[size_t(row)].cells;
-    if (m_recorder) {
-        const GridCell* before = cell(col, row);
-        m_recorder->cellChanging(col, row, before ? *before : GridCell{});
-    }
-    if (text.isEmpty() && cells.size() <= size_t(col)) {
+    const GridCell* stored = cell(col, row);
+    if (m_recorder)
+        m_recorder->cellChanging(col, row, stored ? *stored : GridCell{});
+    if (text.isEmpty() && !stored) {
         // Nothing stored and nothing to store; the event is still raised below.
     } else {
         GridCell* c = touch(col, row);
@@ -475,7 +511,9 @@ void DataGrid::setCellValue(int col, int row, const CellValue& value)
 // A cell that becomes plain text drops the number and formula it held besides its text.
 void DataGrid::forgetValueDetails(int col, int row)
 {
-    auto& extras = m_rows[size_t(row)].extras;
+    if (this->row(row).extras.isEmpty())
+        return;
+    auto& extras = mutableRow(row).extras;
     auto it = extras.find(col);
     if (it != extras.end()) {
         it->number = 0;
@@ -501,7 +539,7 @@ void DataGrid::clearValues()
 {
     if (m_recorder)
         m_recorder->structureChanging();
-    for (int r = m_fixedRows; r < rowCount(); ++r) {
+    for (int r = m_fixedRows; r < storedRowCount(); ++r) {
         GridRow& row = m_rows[size_t(r)];
         for (int c = m_fixedCols; c < int(row.cells.size()); ++c) {
             row.cells[size_t(c)].text.clear();
@@ -528,7 +566,7 @@ CellType DataGrid::cellType(int col, int row) const
     const GridCell* c = cell(col, row);
     if (c && c->cellType != CellType::Default)
         return c->cellType;
-    return col >= 0 && col < colCount() ? m_cols[size_t(col)].cellType : CellType::Default;
+    return col >= 0 && col < colCount() ? column(col).cellType : CellType::Default;
 }
 
 void DataGrid::setCellType(int col, int row, CellType type)
@@ -559,7 +597,7 @@ const CellExtra* DataGrid::cellExtra(int col, int row) const
 {
     if (!isValid(col, row))
         return nullptr;
-    const auto& extras = m_rows[size_t(row)].extras;
+    const auto& extras = this->row(row).extras;
     auto it = extras.constFind(col);
     return it == extras.cend() ? nullptr : &it.value();
 }
@@ -571,7 +609,7 @@ CellExtra* DataGrid::mutableCellExtra(int col, int row)
     if (m_recorder)
         m_recorder->extraChanging(col, row, cellExtra(col, row));
     touch(col, row);
-    return &m_rows[size_t(row)].extras[col];
+    return &mutableRow(row).extras[col];
 }
 
 void DataGrid::setCellExtra(int col, int row, const CellExtra* extra)
@@ -582,9 +620,9 @@ void DataGrid::setCellExtra(int col, int row, const CellExtra* extra)
         m_recorder->extraChanging(col, row, cellExtra(col, row));
     if (extra) {
         touch(col, row);
-        m_rows[size_t(row)].extras[col] = *extra;
-    } else {
-        m_rows[size_t(row)].extras.remove(col);
+        mutableRow(row).extras[col] = *extra;
+    } else if (!this->row(row).extras.isEmpty()) {
+        mutableRow(row).extras.remove(col);
     }
     notifyCell(col, row);
 }
@@ -607,7 +645,7 @@ void DataGrid::setColWidth(int c, int width)
 {
     if (c < 0 || c >= colCount())
         return;
-    m_cols[size_t(c)].width = width;
+    mutableColumn(c).width = width;
     notifyLayout();
 }
 
@@ -615,7 +653,7 @@ void DataGrid::setColVisible(int c, bool visible)
 {
     if (c < 0 || c >= colCount())
         return;
-    m_cols[size_t(c)].visible = visible;
+    mutableColumn(c).visible = visible;
     notifyLayout();
 }
 
@@ -623,7 +661,7 @@ void DataGrid::setColAlign(int c, HAlign align)
 {
     if (c < 0 || c >= colCount() || colAlign(c) == align)
         return;
-    GridStyle s = style(m_cols[size_t(c)].style);
+    GridStyle s = style(column(c).style);
     s.hAlign = align;
     setColStyle(c, addStyle(s));
 }
@@ -632,7 +670,7 @@ void DataGrid::setColWordWrap(int c, bool wrap)
 {
     if (c < 0 || c >= colCount() || colWordWrap(c) == wrap)
         return;
-    GridStyle s = style(m_cols[size_t(c)].style);
+    GridStyle s = style(column(c).style);
     s.options = wrap ? quint16(s.options | coWrapText) : quint16(s.options & ~coWrapText);
     setColStyle(c, addStyle(s));
 }
@@ -641,7 +679,7 @@ void DataGrid::setColStyle(int c, quint32 s)
 {
     if (c < 0 || c >= colCount())
         return;
-    m_cols[size_t(c)].style = s < m_styles.size() ? s : 0;
+    mutableColumn(c).style = s < m_styles.size() ? s : 0;
     notifyLayout();
 }
 
@@ -649,7 +687,8 @@ void DataGrid::setColFont(int c, const GridFont& f)
 {
     if (c < 0 || c >= colCount())
         return;
-    m_cols[size_t(c)].font = fontRefOf(f);
+    const quint16 ref = fontRefOf(f);
+    mutableColumn(c).font = ref;
     notifyLayout();
 }
 
@@ -657,7 +696,7 @@ void DataGrid::setColCellType(int c, CellType type)
 {
     if (c < 0 || c >= colCount())
         return;
-    m_cols[size_t(c)].cellType = type;
+    mutableColumn(c).cellType = type;
     notifyLayout();
 }
 
@@ -665,7 +704,7 @@ int DataGrid::rowHeight(int r) const
 {
     if (r < 0 || r >= rowCount())
         return m_defaultRowHeight;
-    const int h = m_rows[size_t(r)].height;
+    const int h = row(r).height;
     return h < 0 ? m_defaultRowHeight : h;
 }
 
@@ -673,7 +712,7 @@ void DataGrid::setRowHeight(int r, int height)
 {
     if (r < 0 || r >= rowCount())
         return;
-    m_rows[size_t(r)].height = height;
+    mutableRow(r).height = height;
     notifyLayout();
 }
 
@@ -713,8 +752,8 @@ void DataGrid::notifyCell(int col, int row)
 void DataGrid::notifyLayout()
 {
     ++m_structRev;
-    if (m_colRev.size() != m_cols.size())
-        m_colRev.resize(m_cols.size(), 0);
+    if (m_colRev.size() != size_t(m_colCount))
+        m_colRev.resize(size_t(m_colCount), 0);
     if (m_updateDepth > 0)
         m_layoutDirty = true;
     else

@@ -67,10 +67,20 @@ struct GridRow {
     std::vector<GridCell> cells;    // sized to the last used column + 1
     QMap<int, CellExtra> extras;    // by column; rare attributes of this row's cells
     int height = -1;                // pixels; -1 = the grid's default row height
-    bool hidden = false;
-    bool customHeight = false;
+    bool hidden = false;            // row flags bit 2
+    bool customHeight = false;      // row flags bit 0
+    quint16 otherFlags = 0;         // the row flags' other bits, kept for the document as they came
     quint32 style = 0;
-    quint8 outlineLevel = 0;
+    qint32 outlineLevel = 0;        // negative: no level
+
+    quint16 flags() const { return quint16((otherFlags & ~kKnownFlags) | (customHeight ? 1 : 0) | (hidden ? 4 : 0)); }
+    void setFlags(quint16 f)
+    {
+        customHeight = f & 1;
+        hidden = f & 4;
+        otherFlags = quint16(f & ~kKnownFlags);
+    }
+    static constexpr quint16 kKnownFlags = 0x0005;
 };
 
 struct GridColumn {
@@ -130,8 +140,8 @@ public:
     ~DataGrid() override;
 
     // Dimensions ------------------------------------------------------------
-    int rowCount() const { return int(m_rows.size()); }
-    int colCount() const { return int(m_cols.size()); }
+    int rowCount() const { return m_rowCount; }
+    int colCount() const { return m_colCount; }
     void setRowCount(int rows);
     void setColCount(int cols);
     int fixedRows() const { return m_fixedRows; }
@@ -198,29 +208,46 @@ public:
     const std::vector<GridShape>& shapes() const { return m_shapes; }
 
     // Rows and columns ----------------------------------------------------------
-    const GridRow& row(int r) const { return m_rows[size_t(r)]; }
-    GridRow& mutableRow(int r) { return m_rows[size_t(r)]; }
-    const GridColumn& column(int c) const { return m_cols[size_t(c)]; }
-    GridColumn& mutableColumn(int c) { return m_cols[size_t(c)]; }
+    // Rows past the last one that holds anything are not stored: a sheet of a million empty
+    // rows costs nothing until its rows are used. row() gives such a row as an empty one.
+    const GridRow& row(int r) const { return size_t(r) < m_rows.size() ? m_rows[size_t(r)] : emptyRow(); }
+    GridRow& mutableRow(int r)
+    {
+        if (size_t(r) >= m_rows.size())
+            storeRowsUpTo(r);
+        return m_rows[size_t(r)];
+    }
+    // Rows from this one on are empty and not stored.
+    int storedRowCount() const { return int(m_rows.size()); }
+    // Columns are stored the same way: past the last one changed they are plain columns of
+    // the default width they were added with.
+    const GridColumn& column(int c) const { return size_t(c) < m_cols.size() ? m_cols[size_t(c)] : m_blankColumn; }
+    GridColumn& mutableColumn(int c)
+    {
+        if (size_t(c) >= m_cols.size())
+            storeColsUpTo(c);
+        return m_cols[size_t(c)];
+    }
+    int storedColCount() const { return int(m_cols.size()); }
 
-    int colWidth(int c) const { return m_cols[size_t(c)].width; }
+    int colWidth(int c) const { return column(c).width; }
     void setColWidth(int c, int width);
-    bool colVisible(int c) const { return m_cols[size_t(c)].visible; }
+    bool colVisible(int c) const { return column(c).visible; }
     void setColVisible(int c, bool visible);
-    HAlign colAlign(int c) const { return style(m_cols[size_t(c)].style).hAlign; }
+    HAlign colAlign(int c) const { return style(column(c).style).hAlign; }
     void setColAlign(int c, HAlign align);
-    bool colWordWrap(int c) const { return style(m_cols[size_t(c)].style).options & coWrapText; }
+    bool colWordWrap(int c) const { return style(column(c).style).options & coWrapText; }
     void setColWordWrap(int c, bool wrap);
     void setColStyle(int c, quint32 style);
-    GridFont colFont(int c) const { return fontRef(m_cols[size_t(c)].font); }
+    GridFont colFont(int c) const { return fontRef(column(c).font); }
     void setColFont(int c, const GridFont& f);
-    CellType colCellType(int c) const { return m_cols[size_t(c)].cellType; }
+    CellType colCellType(int c) const { return column(c).cellType; }
     void setColCellType(int c, CellType type);
 
     int defaultRowHeight() const { return m_defaultRowHeight; }
     void setDefaultRowHeight(int h) { m_defaultRowHeight = h; }
     int defaultColWidth() const { return m_defaultColWidth; }
-    void setDefaultColWidth(int w) { m_defaultColWidth = w; }
+    void setDefaultColWidth(int w);
     int rowHeight(int r) const;
     void setRowHeight(int r, int height);
     bool autoRowHeight() const { return m_autoRowHeight; }
@@ -280,14 +307,20 @@ Q_SIGNALS:
     void selectionChanged();
 
 private:
+    static const GridRow& emptyRow();
+    void storeRowsUpTo(int r);
+    void storeColsUpTo(int c);
     void forgetValueDetails(int col, int row);
     GridCell* touch(int col, int row);
     void recordCell(int col, int row);
     void notifyCell(int col, int row);
     void notifyLayout();
 
-    std::vector<GridRow> m_rows;
-    std::vector<GridColumn> m_cols;
+    std::vector<GridRow> m_rows;    // rows 0 .. size - 1; the rest up to m_rowCount are empty
+    int m_rowCount = 0;
+    std::vector<GridColumn> m_cols;  // columns 0 .. size - 1; the rest up to m_colCount are m_blankColumn
+    int m_colCount = 0;
+    GridColumn m_blankColumn;
     std::vector<GridStyle> m_styles;
     QHash<GridStyle, quint32> m_styleIndex;
     std::vector<GridFont> m_fonts;
