@@ -10,11 +10,13 @@ echo "== build and test =="
 bash "$root/scripts/build.sh" "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j"$(nproc)"
 
-echo "== sanitizers (ASan + UBSan) =="
+echo "== sanitizers (ASan + UBSan), window tests included =="
+started=$SECONDS
 bash "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVARNEK_SANITIZE=ON \
-  -DVARNEK_BENCH=OFF -DVARNEK_GUI=OFF
+  -DVARNEK_BENCH=OFF -DVARNEK_GUI=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j"$(nproc)"
+echo "sanitizer build and tests took $((SECONDS - started))s"
 
 echo "== fuzz targets, ${fuzz_seconds}s each =="
 bash "$root/scripts/build.sh" "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNEK_FUZZ=ON \

@@ -169,8 +169,9 @@ QString TSheetCalc::sumLookup(const QString& arg, bool prefix)
         if (it != m_varIndex.end())
             rows = it->second;
     }
+    // A member being refreshed is summed as its parts show now for the summary reading it.
     if (m_pendingMember > 0 && std::binary_search(rows.begin(), rows.end(), m_pendingMember))
-        flushPendingMember();
+        computeMember(m_pendingMember);
     QString out = QStringLiteral("0");
     for (int r : rows) {
         const QString& w = m_grid.text(scTotalWeight, r);
@@ -190,6 +191,7 @@ QString TSheetCalc::ExpandSums(const QString& text, int row)
         result, [this](const QString& arg, bool prefix) { return sumLookup(arg, prefix); });
     if (!ok) {
         m_grid.setText(scQuantity, row, kSumError);
+        m_sumFailed = true;
         return text;
     }
     return result;
@@ -217,25 +219,34 @@ void TSheetCalc::EGridCellValueChanged(int col, int row)
                 clearResult(scQuantity, row);
                 clearResult(scTotalWeight, row);
                 clearResult(scTotalArea, row);
+                // The cleared weight leaves the member even though nothing is evaluated.
+                RecalcMember(row);
             }
             RecalcCell(scLengthFormula, row);
             break;
         case scCountFormula:
             if (isBlankText(m_grid.text(col, row))) {
-                clearResult(scTotalWeight, row);
+                // A failed length keeps its error; an empty count formula does not mend it.
+                if (isMember(m_grid, row) || !lengthFailed(row))
+                    clearResult(scTotalWeight, row);
                 clearResult(scTotalArea, row);
+                RecalcMember(row);
             }
             RecalcCell(scCountFormula, row);
             break;
         case scUnitWeight:
-            if (!isChapter(m_grid, row) && !isSummary(m_grid, row))
+            if (!isChapter(m_grid, row) && !isSummary(m_grid, row) && (isMember(m_grid, row) || !lengthFailed(row))) {
                 putAmount(scTotalWeight, row, kWeight,
                           num(scQuantity, row, 0) * num(scCountValue, row, 1) * num(scUnitWeight, row, 0));
+                RecalcMember(row);
+            }
             break;
         case scSurfaceArea:
-            if (!isChapter(m_grid, row) && !isSummary(m_grid, row))
+            if (!isChapter(m_grid, row) && !isSummary(m_grid, row)) {
                 putAmount(scTotalArea, row, kCount,
                           num(scSurfaceArea, row, 0) * num(scQuantity, row, 0) * num(scCountValue, row, 1));
+                RecalcMember(row);
+            }
             break;
         default:
             break;
@@ -248,11 +259,31 @@ void TSheetCalc::EGridCellValueChanged(int col, int row)
 
 void TSheetCalc::RecalcCell(int col, int row)
 {
+    m_sumFailed = false;
     try {
         recalcCellBody(col, row);
+        return;
     } catch (...) {
         m_grid.setText(scTotalWeight, row, kFormulaError);
     }
+    // A failed length leaves no quantity behind: an old one would turn into a weight on
+    // the next count pass and hide the error. An illegal SUM term keeps its own text there.
+    if (col == scLengthFormula && !m_sumFailed && !isMember(m_grid, row) && !isSummary(m_grid, row))
+        m_grid.setText(scQuantity, row, QString());
+    // The member shows what its parts show now, the error counting 0.
+    try {
+        RecalcMember(row);
+    } catch (...) {
+    }
+}
+
+bool TSheetCalc::lengthFailed(int row) const
+{
+    // The error text tells a failed length from one not computed yet (a sheet just read
+    // from CSV has formulas without quantities).
+    long double quantity = 0;
+    return m_grid.text(scTotalWeight, row) == kFormulaError && !isBlankText(m_grid.text(scLengthFormula, row))
+        && !parseNumber(m_grid.text(scQuantity, row), quantity);
 }
 
 void TSheetCalc::recalcCellBody(int col, int row)
@@ -263,7 +294,8 @@ void TSheetCalc::recalcCellBody(int col, int row)
     if (formula.isEmpty()) {
         if (col == scLengthFormula || summary)
             return;
-        if (!member && m_grid.text(scLengthFormula, row).isEmpty())
+        // A length formula of blanks is a cleared one, as the value-changed handler treats it.
+        if (!member && isBlankText(m_grid.text(scLengthFormula, row)))
             return;
         m_grid.setText(scCountValue, row, QStringLiteral("1"));
         formula = QStringLiteral("1");
@@ -292,7 +324,11 @@ void TSheetCalc::recalcCellBody(int col, int row)
     } else {
         put(scCountValue, row, kCount, m_calc.Calculate(m_varValues, high));
         const long double count = num(scCountValue, row, 1);
-        put(scTotalWeight, row, kWeight, count * num(scUnitWeight, row, 0));
+        // A row whose length formula failed keeps showing the error whatever its count.
+        if (!member && lengthFailed(row))
+            m_grid.setText(scTotalWeight, row, kFormulaError);
+        else
+            put(scTotalWeight, row, kWeight, count * num(scUnitWeight, row, 0));
         put(scTotalArea, row, kWeight, count * num(scSurfaceArea, row, 0));
         if (member) {
             const QString countText = m_grid.text(scCountValue, row);
@@ -303,7 +339,7 @@ void TSheetCalc::recalcCellBody(int col, int row)
         }
     }
 
-    if (!m_grid.text(scQuantity, row).isEmpty()) {
+    if (!m_grid.text(scQuantity, row).isEmpty() && !(col == scCountFormula && !member && lengthFailed(row))) {
         if (isChapter(m_grid, row) || summary)
             return;
         putAmount(scTotalWeight, row, kWeight,
@@ -320,15 +356,13 @@ void TSheetCalc::RecalcMember(int row)
     const int member = memberAbove(row);
     if (member <= 0)
         return;
-    if (m_refreshing && row == m_loopRow && member == m_snapshotBase) {
-        m_pendingMember = member;
-        m_pendingCallRow = row;
+    // During F9 the member is summed once its range is done, not once per part row.
+    if (m_refreshing && member == m_pendingMember)
         return;
-    }
-    computeMember(member, INT_MAX);
+    computeMember(member);
 }
 
-void TSheetCalc::computeMember(int member, int lastCallRow)
+void TSheetCalc::computeMember(int member)
 {
     const int end = memberAfter(member);
     double weight = 0;
@@ -336,21 +370,16 @@ void TSheetCalc::computeMember(int member, int lastCallRow)
     for (int r = member + 1; r < end; ++r) {
         if (isSummary(m_grid, r))
             continue;
-        const QString* w = &m_grid.text(scTotalWeight, r);
-        const QString* a = &m_grid.text(scTotalArea, r);
-        if (r > lastCallRow && r <= m_loopRow) {
-            const size_t i = size_t(r - m_snapshotBase - 1);
-            if (i < m_snapWeight.size()) {
-                w = &m_snapWeight[i];
-                a = &m_snapArea[i];
-            }
-        }
-        weight += double(toNumber(*w, 0));
-        area += double(toNumber(*a, 0));
+        weight += double(num(scTotalWeight, r, 0));
+        area += double(num(scTotalArea, r, 0));
     }
     const long double count = num(scCountValue, member, 1);
     put(scUnitWeight, member, kWeight, weight);
-    put(scTotalWeight, member, kWeight, count * num(scUnitWeight, member, 0));
+    // A member whose count formula failed keeps showing the error, not a weight from its old count.
+    const bool countFailed = m_grid.text(scTotalWeight, member) == kFormulaError
+        && !isBlankText(m_grid.text(scCountFormula, member));
+    if (!countFailed)
+        put(scTotalWeight, member, kWeight, count * num(scUnitWeight, member, 0));
     put(scSurfaceArea, member, kWeight, area);
     put(scTotalArea, member, kWeight, count * num(scSurfaceArea, member, 0));
 }
@@ -362,24 +391,11 @@ void TSheetCalc::flushPendingMember()
     const int member = m_pendingMember;
     m_pendingMember = 0;
     try {
-        computeMember(member, m_pendingCallRow);
+        computeMember(member);
     } catch (...) {
-        // Same as a failing per-row computation: the part row that triggered it shows the error.
-        m_grid.setText(scTotalWeight, m_pendingCallRow, kFormulaError);
+        // A total too large to show.
+        m_grid.setText(scTotalWeight, member, kFormulaError);
     }
-}
-
-void TSheetCalc::snapshotRow(int row)
-{
-    if (m_snapshotBase <= 0)
-        return;
-    const size_t i = size_t(row - m_snapshotBase - 1);
-    if (m_snapWeight.size() <= i) {
-        m_snapWeight.resize(i + 1);
-        m_snapArea.resize(i + 1);
-    }
-    m_snapWeight[i] = m_grid.text(scTotalWeight, row);
-    m_snapArea[i] = m_grid.text(scTotalArea, row);
 }
 
 void TSheetCalc::RefreshAll()
@@ -390,10 +406,6 @@ void TSheetCalc::RefreshAll()
     }
     m_refreshing = true;
     m_pendingMember = 0;
-    m_snapshotBase = 0;
-    m_loopRow = 0;
-    m_snapWeight.clear();
-    m_snapArea.clear();
     struct Finally {
         TSheetCalc& self;
         ~Finally()
@@ -403,10 +415,6 @@ void TSheetCalc::RefreshAll()
             if (self.m_reporter)
                 self.m_reporter->hideProgress();
             self.m_refreshing = false;
-            self.m_loopRow = 0;
-            self.m_snapshotBase = 0;
-            self.m_snapWeight.clear();
-            self.m_snapArea.clear();
             if (self.m_reporter)
                 self.m_reporter->showStatus(kReadyStatus);
         }
@@ -416,16 +424,12 @@ void TSheetCalc::RefreshAll()
     BuildVariableTable();
     const int rows = m_grid.rowCount();
     for (int r = 1; r < rows; ++r) {
-        const bool member = isMember(m_grid, r);
-        if (member) {
+        // Every member is summed when its range is done, so after F9 each one holds what
+        // its parts show, whether they were computed, cleared or failed.
+        if (isMember(m_grid, r)) {
             flushPendingMember();
-            m_snapshotBase = r;
-            m_snapWeight.clear();
-            m_snapArea.clear();
-        } else {
-            snapshotRow(r);
+            m_pendingMember = r;
         }
-        m_loopRow = r;
         if (!m_grid.text(scLengthFormula, r).isEmpty())
             EGridCellValueChanged(scLengthFormula, r);
         if (!isSummary(m_grid, r))

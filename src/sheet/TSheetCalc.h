@@ -59,9 +59,9 @@ private:
     void putAmount(int col, int row, QStringView picture, long double value);
     void clearResult(int col, int row);
     void recalcCellBody(int col, int row);
-    void computeMember(int member, int lastCallRow);
+    void computeMember(int member);
     void flushPendingMember();
-    void snapshotRow(int row);
+    bool lengthFailed(int row) const;
 
     // Indexes over the marker and variable columns, rebuilt when those columns change.
     void ensureMemberIndex() const;
@@ -81,6 +81,7 @@ private:
     quint64 m_namesStruct = ~quint64(0);
     quint64 m_calcNamesGeneration = ~quint64(0);
     bool m_refreshing = false;
+    bool m_sumFailed = false;   // the SUM terms of the formula being evaluated were illegal
 
     mutable std::vector<int> m_memberRows;
     mutable quint64 m_memberRev = ~quint64(0);
@@ -90,16 +91,8 @@ private:
     mutable quint64 m_varRev = ~quint64(0);
     mutable quint64 m_varStruct = ~quint64(0);
 
-    // During RefreshAll member totals are computed once their part rows are done instead
-    // of once per part row, so a member with many parts stays linear. The values are
-    // exactly what the last per-row computation would have produced: rows processed after
-    // that point are summed with the texts they had before they were processed.
+    // The member whose range RefreshAll is in; summed when the range is done.
     int m_pendingMember = 0;
-    int m_pendingCallRow = 0;
-    int m_loopRow = 0;
-    int m_snapshotBase = 0;
-    std::vector<QString> m_snapWeight;
-    std::vector<QString> m_snapArea;
 
     QObject* m_connectionContext = nullptr;
 };

@@ -15,11 +15,6 @@ QString filter(SheetFileFormat::Kind kind, SheetFileFormat::Capability capabilit
 
 } // namespace
 
-bool documentFormatAvailable()
-{
-    return true;
-}
-
 LoadStatus loadDocument(grid::DataGrid& g, const QString& path, QString* message)
 {
     QString error;

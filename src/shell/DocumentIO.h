@@ -13,8 +13,6 @@ enum class LoadStatus { Ok, Damaged, Failed };
 LoadStatus loadDocument(grid::DataGrid& g, const QString& path, QString* message);
 // Atomic: on failure the file on disk is the previous version and `error` says why.
 bool saveDocument(const grid::DataGrid& g, const QString& path, QString* error);
-// Whether the document stream is available in this build.
-bool documentFormatAvailable();
 
 // File dialog filters built from the registered formats.
 QString openFilter();    // documents that can be opened

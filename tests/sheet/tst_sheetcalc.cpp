@@ -2,6 +2,9 @@
 
 #include "SheetFixture.h"
 
+#include "platform/NumberText.h"
+
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -20,6 +23,55 @@ struct RecordingReporter : IRefreshReporter {
     void setProgress(int value) override { last = value; }
     void hideProgress() override { visible = false; }
 };
+
+// Cells named by a letter and a row: "L2" is the length formula of row 2.
+int columnOf(QChar letter)
+{
+    switch (letter.unicode()) {
+    case 'P': return scPartNo;
+    case 'L': return scLengthFormula;
+    case 'Q': return scQuantity;
+    case 'C': return scCountFormula;
+    case 'N': return scCountValue;
+    case 'U': return scUnitWeight;
+    case 'W': return scTotalWeight;
+    case 'S': return scSurfaceArea;
+    case 'A': return scTotalArea;
+    default: return -1;
+    }
+}
+
+long double shown(const grid::DataGrid& g, int col, int row, long double def)
+{
+    return numtext::toNumber(g.text(col, row), def);
+}
+
+// Every member row holds what its parts show now: the sums of their total weights and
+// areas (an error text counting 0) and those times its count (unless its own count
+// formula failed). Returns the first row that breaks it, or 0.
+int memberOutOfStep(const grid::DataGrid& g)
+{
+    const int rows = g.rowCount();
+    for (int m = 1; m < rows; ++m) {
+        if (!isMember(g, m))
+            continue;
+        long double weight = 0, area = 0;
+        for (int r = m + 1; r < rows && !isMember(g, r); ++r) {
+            if (isSummary(g, r))
+                continue;
+            weight += shown(g, scTotalWeight, r, 0);
+            area += shown(g, scTotalArea, r, 0);
+        }
+        const long double count = shown(g, scCountValue, m, 1);
+        const auto near = [](long double a, long double b) { return a - b < 0.0006L && b - a < 0.0006L; };
+        const bool countFailed = g.text(scTotalWeight, m) == TSheetCalc::kFormulaError;
+        if (!near(shown(g, scUnitWeight, m, 0), weight) || !near(shown(g, scSurfaceArea, m, 0), area)
+            || (!countFailed && !near(shown(g, scTotalWeight, m, 0), count * shown(g, scUnitWeight, m, 0)))
+            || !near(shown(g, scTotalArea, m, 0), count * shown(g, scSurfaceArea, m, 0)))
+            return m;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -44,8 +96,11 @@ private Q_SLOTS:
     void variableTableFollowsRenames();
     void refreshSeesVariablesFromBefore();
     void refreshFillsCountValues();
-    void refreshMemberTotalsFollowTheLastPartComputed();
+    void refreshMemberHoldsWhatItsPartsShow();
     void refreshLargeMember();
+    void recalculationFaults_data();
+    void recalculationFaults();
+    void refreshAgreesWithEdits();
 };
 
 void TestSheetCalc::newSheetLayout()
@@ -370,9 +425,9 @@ void TestSheetCalc::refreshFillsCountValues()
     QCOMPARE(s.g.rowCount(), rows); // F9 never grows the sheet
 }
 
-// During F9 a member's totals are those of the last part row that asked for them: a
-// part whose formulas fail never asks, so its old weight still counts on the first F9.
-void TestSheetCalc::refreshMemberTotalsFollowTheLastPartComputed()
+// After F9 a member holds what its parts show, whether they were computed, failed or
+// cleared by their empty count formula.
+void TestSheetCalc::refreshMemberHoldsWhatItsPartsShow()
 {
     SheetFixture s;
     s.fill(scPartNo, 1, QStringLiteral("*"));
@@ -382,15 +437,20 @@ void TestSheetCalc::refreshMemberTotalsFollowTheLastPartComputed()
     s.fill(scLengthFormula, 3, QStringLiteral("1+"));
     s.fill(scCountFormula, 3, QStringLiteral("2*-3"));
     s.fill(scTotalWeight, 4, QStringLiteral("0.5"));  // a part without formulas
+    // A member without parts holds nothing, whatever it held before.
+    s.fill(scPartNo, 5, QStringLiteral("*"));
+    s.fill(scUnitWeight, 5, QStringLiteral("7"));
+    s.fill(scTotalWeight, 5, QStringLiteral("7"));
+    s.fill(scPartNo, 6, QStringLiteral("*"));
 
     s.calc.RefreshAll();
     QCOMPARE(s.at(scTotalWeight, 3), TSheetCalc::kFormulaError);
     QCOMPARE(s.at(scTotalWeight, 4), QString());      // cleared by its empty count formula
-    QCOMPARE(s.at(scUnitWeight, 1), QStringLiteral("15.5"));
-    QCOMPARE(s.at(scTotalWeight, 1), QStringLiteral("15.5"));
-
-    s.calc.RefreshAll();
     QCOMPARE(s.at(scUnitWeight, 1), QStringLiteral("10"));
+    QCOMPARE(s.at(scTotalWeight, 1), QStringLiteral("10"));
+    QCOMPARE(s.at(scUnitWeight, 5), QStringLiteral("0"));
+    QCOMPARE(s.at(scTotalWeight, 5), QStringLiteral("0"));
+    QCOMPARE(memberOutOfStep(s.g), 0);
 }
 
 void TestSheetCalc::refreshLargeMember()
@@ -414,6 +474,179 @@ void TestSheetCalc::refreshLargeMember()
     QCOMPARE(s.at(scUnitWeight, 1), QString::number(parts * 0.5));
     QCOMPARE(s.at(scTotalWeight, 1), QString::number(parts));
     QCOMPARE(s.at(scTotalWeight, mid), QString::number(parts / 2 * 0.5 * 2));
+}
+
+// Steps are "L2=5" (typed), "l2=5" (filled as a document is opened) or "F9"; expected
+// cells are "W1=5". A member row always equals the sum of what its parts show now.
+void TestSheetCalc::recalculationFaults_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("expected");
+    const QString err = TSheetCalc::kFormulaError;
+    const QStringList member{"P1=*", "U2=1", "L2=5", "U3=10", "L3=2"};
+    QTest::newRow("part's count fails after its length")
+        << member + QStringList{"C3=3+"} << QStringList{"W3=" + err, "U1=5", "W1=5"};
+    QTest::newRow("part's count fails, then F9")
+        << member + QStringList{"C3=3+", "F9"} << QStringList{"W3=" + err, "U1=5", "W1=5"};
+    QTest::newRow("part's length fails")
+        << member + QStringList{"L3=2+"} << QStringList{"W3=" + err, "Q3=", "U1=5", "W1=5"};
+    QTest::newRow("failing length, F9")
+        << QStringList{"U1=10", "L1=2", "L1=2+", "F9"} << QStringList{"W1=" + err, "Q1="};
+    QTest::newRow("failing length, count edited")
+        << QStringList{"U1=10", "L1=2", "L1=2+", "C1=3"} << QStringList{"W1=" + err, "Q1=", "N1=3"};
+    QTest::newRow("failing length with an old quantity, F9")
+        << QStringList{"u1=10", "q1=2", "l1=2+", "F9"} << QStringList{"W1=" + err, "Q1=", "N1=1"};
+    QTest::newRow("illegal SUM keeps its text through the count")
+        << QStringList{"U1=10", "L1=2", "L1=SUM()", "C1=2"}
+        << QStringList{"W1=" + err, "Q1=" + TSheetCalc::kSumError};
+    QTest::newRow("part's length cleared")
+        << member + QStringList{"L3="} << QStringList{"W3=", "Q3=", "U1=5", "W1=5"};
+    QTest::newRow("part's only count cleared")
+        << QStringList{"P1=*", "U2=4", "C2=2", "C2="} << QStringList{"W2=", "U1=0", "W1=0"};
+    QTest::newRow("member's count fails")
+        << member + QStringList{"C1=2", "C1=3+", "L2=6"} << QStringList{"W1=" + err, "U1=26"};
+    QTest::newRow("member's count fails, F9")
+        << member + QStringList{"C1=3+", "F9"} << QStringList{"W1=" + err, "U1=25"};
+    QTest::newRow("part's unit weight changed")
+        << member + QStringList{"U3=1"} << QStringList{"W3=2", "U1=7", "W1=7"};
+    QTest::newRow("failing length, unit weight changed")
+        << QStringList{"U1=10", "L1=2+", "U1=3"} << QStringList{"W1=" + err, "Q1="};
+    // Read from a file without quantities: the count is computed as before, no error.
+    QTest::newRow("length not computed yet, count edited")
+        << QStringList{"u1=10", "l1=2", "C1=3"} << QStringList{"W1=30", "Q1="};
+}
+
+void TestSheetCalc::recalculationFaults()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expected);
+    SheetFixture s;
+    for (const QString& step : steps) {
+        if (step == QStringLiteral("F9")) {
+            s.calc.RefreshAll();
+            continue;
+        }
+        const int eq = int(step.indexOf(u'='));
+        const int col = columnOf(step.at(0).toUpper());
+        const int row = step.mid(1, eq - 1).toInt();
+        QVERIFY2(col > 0 && row > 0, qPrintable(step));
+        if (step.at(0).isUpper())
+            s.type(col, row, step.mid(eq + 1));
+        else
+            s.fill(col, row, step.mid(eq + 1));
+    }
+    for (const QString& cell : expected) {
+        const int eq = int(cell.indexOf(u'='));
+        QCOMPARE(s.at(columnOf(cell.at(0)), cell.mid(1, eq - 1).toInt()), cell.mid(eq + 1));
+    }
+    QCOMPARE(memberOutOfStep(s.g), 0);
+}
+
+// Random sheets from a fixed seed whose formulas name no variables: F9 over the filled
+// sheet and the same formulas committed one by one, top to bottom, must show the same
+// figures. Every member holds what its parts show throughout, also along random edits
+// afterwards and a final F9.
+void TestSheetCalc::refreshAgreesWithEdits()
+{
+    QRandomGenerator rng(20261213);
+    const auto pick = [&rng](const QStringList& from) { return from.at(int(rng.bounded(quint32(from.size())))); };
+    const QStringList lengths{"", "", "2", "3*2.5", "1/7", "(1+2)*3", "0.5", "2+", "1/0", " "};
+    const QStringList counts{"", "", "", "2", "1/3", "0", "3+", "sqrt(-1)"};
+    const QStringList weights{"", "7.85", "2", "0.5", "12"};
+    const QStringList areas{"", "", "1.2", "0.25"};
+    const int rows = 20;
+
+    struct Row { QString marker, length, count, weight, area; };
+    const auto fillInputs = [](SheetFixture& s, const std::vector<Row>& sheet, bool withFormulas) {
+        for (int r = 1; r <= int(sheet.size()); ++r) {
+            s.fill(scPartNo, r, sheet[r - 1].marker);
+            s.fill(scUnitWeight, r, sheet[r - 1].weight);
+            s.fill(scSurfaceArea, r, sheet[r - 1].area);
+            if (withFormulas) {
+                s.fill(scLengthFormula, r, sheet[r - 1].length);
+                s.fill(scCountFormula, r, sheet[r - 1].count);
+            }
+        }
+    };
+    // The figures a user sees, an empty cell reading as 0; the hidden count value and
+    // member count are left out (the first reads as 1 when empty, the second follows
+    // the order of the edits).
+    const auto figures = [rows](const SheetFixture& s) {
+        QStringList out;
+        for (int r = 1; r <= rows; ++r) {
+            for (QChar letter : QStringLiteral("QUWSA")) {
+                const QString& text = s.at(columnOf(letter), r);
+                long double v = 0;
+                const bool number = text.isEmpty() || numtext::parseNumber(text, v);
+                out << letter + QString::number(r) + u'='
+                           + (number ? numtext::formatFloat(u"0.#####", text.isEmpty() ? 0 : v) : text);
+            }
+        }
+        return out;
+    };
+    const auto describe = [](const std::vector<Row>& sheet) {
+        QString d;
+        for (const Row& r : sheet)
+            d += QStringLiteral("[%1|%2|%3|%4|%5] ").arg(r.marker, r.length, r.count, r.weight, r.area);
+        return d;
+    };
+
+    for (int round = 0; round < 300; ++round) {
+        std::vector<Row> sheet(rows);
+        for (Row& r : sheet) {
+            const quint32 kind = rng.bounded(20u);
+            r.marker = kind < 3 ? QStringLiteral("*") : kind == 3 ? QStringLiteral("**") : QString();
+            r.length = pick(lengths);
+            r.count = pick(counts);
+            r.weight = pick(weights);
+            r.area = pick(areas);
+            // A member's weights are its parts' sums and its length formula is not used.
+            if (r.marker == QStringLiteral("*"))
+                r.length = r.weight = r.area = QString();
+        }
+        SheetFixture byEdits;
+        fillInputs(byEdits, sheet, false);
+        for (int r = 1; r <= rows; ++r) {
+            if (!sheet[r - 1].length.isEmpty())
+                byEdits.type(scLengthFormula, r, sheet[r - 1].length);
+            if (!sheet[r - 1].count.isEmpty())
+                byEdits.type(scCountFormula, r, sheet[r - 1].count);
+            QVERIFY2(memberOutOfStep(byEdits.g) == 0, qPrintable(describe(sheet)));
+        }
+        SheetFixture byRefresh;
+        fillInputs(byRefresh, sheet, true);
+        byRefresh.calc.RefreshAll();
+        QVERIFY2(memberOutOfStep(byRefresh.g) == 0, qPrintable(describe(sheet)));
+        const QStringList edited = figures(byEdits);
+        const QStringList refreshed = figures(byRefresh);
+        if (edited != refreshed)
+            qWarning().noquote() << "sheet:" << describe(sheet);
+        QCOMPARE(edited, refreshed);
+
+        // Edits of the formulas and unit weights of rows that are not members.
+        for (int e = 0; e < 8; ++e) {
+            const int r = 1 + int(rng.bounded(quint32(rows)));
+            if (!sheet[r - 1].marker.isEmpty())
+                continue;
+            switch (rng.bounded(3u)) {
+            case 0:
+                sheet[r - 1].length = pick(lengths);
+                byEdits.type(scLengthFormula, r, sheet[r - 1].length);
+                break;
+            case 1:
+                sheet[r - 1].count = pick(counts);
+                byEdits.type(scCountFormula, r, sheet[r - 1].count);
+                break;
+            default:
+                sheet[r - 1].weight = pick(weights);
+                byEdits.type(scUnitWeight, r, sheet[r - 1].weight);
+                break;
+            }
+            QVERIFY2(memberOutOfStep(byEdits.g) == 0, qPrintable(describe(sheet)));
+        }
+        byEdits.calc.RefreshAll();
+        QVERIFY2(memberOutOfStep(byEdits.g) == 0, qPrintable(describe(sheet)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSheetCalc)

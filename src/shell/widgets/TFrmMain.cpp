@@ -79,6 +79,9 @@ TFrmMain::TFrmMain(QWidget* parent)
 TFrmMain::~TFrmMain()
 {
     qApp->removeEventFilter(this);
+    // Closing the documents below, in the base destructor, activates other windows; this
+    // object is no main window any more by then.
+    disconnect(m_mdi, nullptr, this, nullptr);
 }
 
 void TFrmMain::FormCreate()

@@ -43,8 +43,6 @@ private Q_SLOTS:
         QCOMPARE(m_main->statusPanels()->panelText(0), QStringLiteral("就绪"));
         QVERIFY(!m_main->statusPanels()->progressBar()->isVisible() || m_main->statusPanels()->sweeping());
 
-        if (!docio::documentFormatAvailable())
-            QSKIP("document format not in this build");
         QTest::keyClick(c->view(), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(QFile::exists(docPath("work.VKD")));
         closeAllAnswering(QMessageBox::No);
@@ -84,8 +82,6 @@ private Q_SLOTS:
 
     void damagedDocumentIsNotSilentlyOverwritten()
     {
-        if (!docio::documentFormatAvailable())
-            QSKIP("document format not in this build");
         TFrmChild* c = newDocument(QStringLiteral("dmg.VKD"));
         QVERIFY(c);
         typeInto(c, scRemark, 1, QStringLiteral("原件"));
@@ -104,8 +100,9 @@ private Q_SLOTS:
         cmd().openFile->trigger();
         TFrmChild* d = m_main->activeChild();
         QVERIFY(d);
-        if (!d->loadDamaged())
-            QSKIP("the reader read the shortened file without complaint");
+        // A reader that takes the shortened file as whole would let the save below replace
+        // the original without a word.
+        QVERIFY(d->loadDamaged());
         MessageBox::setNextAnswer(QMessageBox::No);
         cmd().saveFile->trigger();
         QFile same(docPath("dmg.VKD"));
@@ -148,8 +145,6 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(bool, saved);
         QFETCH(bool, timerAfter);
-        if (!docio::documentFormatAvailable())
-            QSKIP("document format not in this build");
         restartWith(ini);
         TFrmChild* c = newDocument(name);
         QVERIFY(c);
@@ -205,8 +200,6 @@ private Q_SLOTS:
     // method, F9, undo, save, and the document reopened.
     void userSession()
     {
-        if (!docio::documentFormatAvailable())
-            QSKIP("document format not in this build");
         TFrmChild* c = newDocument(QStringLiteral("用户.VKD"));
         QVERIFY(c);
         grid::DataGrid& g = c->EGrid();

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 
@@ -245,9 +246,37 @@ private Q_SLOTS:
         c->RefreshAll();
         c->view()->setCurrentIndex(c->model()->indexOfCell(scLengthFormula, 3));
         m_main->showMaximized();
-        QCoreApplication::processEvents();
+        GridView* v = c->view();
+        const QModelIndex weight = c->model()->indexOfCell(scTotalWeight, 4);
+        // Maximising and the layout that follows take events; scroll once they are done.
+        QTRY_VERIFY(m_main->isMaximized());
+        QTRY_VERIFY((v->scrollTo(weight), v->viewport()->rect().contains(v->visualRect(weight))));
+        const QImage shot = m_main->grab().toImage();
+        QCOMPARE(shot.size(), m_main->size() * m_main->devicePixelRatio());
         const QString out = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("mainwindow.png"));
-        QVERIFY(m_main->grab().save(out));
+        QVERIFY(shot.save(out));
+
+        // The computed sheet is on the picture: a part's total weight cell in the amount
+        // colour with its figure drawn over it.
+        const QRect cell = v->visualRect(weight).adjusted(2, 2, -2, -2);
+        QVERIFY(!cell.isEmpty());
+        const QPoint origin = v->viewport()->mapTo(m_main.get(), cell.topLeft()) * m_main->devicePixelRatio();
+        const QRect onShot(origin, cell.size() * m_main->devicePixelRatio());
+        const QColor amount = c->model()->data(weight, Qt::BackgroundRole).value<QColor>();
+        QVERIFY(amount.isValid());
+        int filled = 0, ink = 0;
+        for (int y = onShot.top(); y <= onShot.bottom(); ++y) {
+            for (int x = onShot.left(); x <= onShot.right(); ++x) {
+                const QColor p = shot.pixelColor(x, y);
+                if (p == amount)
+                    ++filled;
+                else if (p.lightness() < 128)
+                    ++ink;
+            }
+        }
+        QVERIFY2(filled > onShot.width() * onShot.height() / 2, qPrintable(QString::number(filled)));
+        QVERIFY(ink > 0);
+        QVERIFY(!c->EGrid().text(scTotalWeight, 4).isEmpty());
     }
 };
 
