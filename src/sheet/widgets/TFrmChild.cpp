@@ -259,7 +259,7 @@ void TFrmChild::TimerAutoSaveTimer()
     QString error;
     if (!writeFile(path(), &error)) {
         // Left stopped: a window whose file cannot be written stops trying on its own.
-        MessageBox::error(this, QStringLiteral("自动保存文件失败：\n\n%1\n\n%2").arg(path(), error));
+        MessageBox::error(this, QStringLiteral("自动保存文件失败：\n\n%1").arg(error));
         return;
     }
     m_host->ShowProgressSweep(200);
@@ -279,7 +279,7 @@ bool TFrmChild::saveBeforeClose()
     QString error;
     const SaveResult r = save(&error);
     if (r == SaveResult::Failed)
-        MessageBox::error(this, QStringLiteral("保存文件失败：\n\n%1\n\n%2").arg(path(), error));
+        MessageBox::error(this, QStringLiteral("保存文件失败：\n\n%1").arg(error));
     if (r != SaveResult::Saved)
         return false;
     m_host->ShowProgressSweep(200);

@@ -265,7 +265,7 @@ TFrmChild* TFrmMain::OpenDocument(const QString& path, bool makeBackup)
         child->setProperty("closing", true);
         m_mdi->removeSubWindow(child->parentWidget());
         child->parentWidget()->deleteLater();
-        MessageBox::error(this, QStringLiteral("打开文件失败：\n\n%1\n\n%2").arg(path, message));
+        MessageBox::error(this, QStringLiteral("打开文件失败：\n\n%1").arg(message));
         return nullptr;
     }
     child->parentWidget()->setWindowTitle(path);
@@ -340,7 +340,7 @@ void TFrmMain::ActionSaveFileExecute()
         return;
     QString error;
     if (c->save(&error) == TFrmChild::SaveResult::Failed)
-        MessageBox::error(this, QStringLiteral("保存文件失败：\n\n%1\n\n%2").arg(c->path(), error));
+        MessageBox::error(this, QStringLiteral("保存文件失败：\n\n%1").arg(error));
 }
 
 void TFrmMain::MenSaveFileasClick()
@@ -357,7 +357,7 @@ void TFrmMain::MenSaveFileasClick()
     QString error;
     const auto r = c->saveAs(path, &error);
     if (r == TFrmChild::SaveResult::Failed) {
-        MessageBox::error(this, QStringLiteral("保存文件失败：\n\n%1\n\n%2").arg(path, error));
+        MessageBox::error(this, QStringLiteral("保存文件失败：\n\n%1").arg(error));
         return;
     }
     if (r != TFrmChild::SaveResult::Saved)
