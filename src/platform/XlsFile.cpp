@@ -249,7 +249,7 @@ QByteArray fontRecord(const FontKey& f)
 {
     QByteArray b;
     put16(b, quint16(f.twips));
-    put16(b, quint16((f.italic ? 0x02 : 0) | (f.strike ? 0x08 : 0)));
+    put16(b, quint16((f.bold ? 0x01 : 0) | (f.italic ? 0x02 : 0) | (f.strike ? 0x08 : 0)));
     put16(b, quint16(f.colorIndex));
     put16(b, f.bold ? 700 : 400);
     put16(b, 0);
@@ -369,8 +369,9 @@ Layout layoutOf(const grid::DataGrid& g)
     return l;
 }
 
-// Excel's font index 4 does not exist: indexes from 4 on are one higher.
-int excelFontIndex(int i) { return i >= 4 ? i + 1 : i; }
+// The grid font fills Excel's slots 0-3 (the standard fonts); index 4 does not exist, so our
+// font i >= 1, written after them, is Excel's i + 4.
+int excelFontIndex(int i) { return i == 0 ? 0 : i + 4; }
 
 // Column widths: pixels to 1/256 of the width of "0" in the standard font (7 pixels).
 int colWidth256(int px) { return std::clamp(px * 256 / 7, 0, 255 * 256); }

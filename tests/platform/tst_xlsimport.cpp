@@ -31,7 +31,7 @@ QByteArray workbook()
     QString rows1;
     rows1 += row({text("构件名称"), text("长度"), text("个数"), text("重量"), text("说明")});
     rows1 += row({text("钢柱GZ-1"), number("3.5"), number("2"), formula("=[.B2]*[.C2]"), formula("=[.A2]&amp;&quot;合计&quot;")});
-    rows1 += row({text("钢梁GL-2"), number("0.1"), number("0.2"), formula("=[.B3]+[.C3]"), formula("=[.B3]&gt;[.C3]")});
+    rows1 += row({text("钢梁GL-2"), number("0.1"), number("0.2"), formula("=[.B3]+[.C3]"), formula("=[.C3]&gt;[.B3]")});
     rows1 += row({text("H400×200×8×13"), number("1234.5678", "two"), number("0.256", "pct"), formula("=SUM([.D2:.D3])", "two"), formula("=1/0")});
     QString rows2;
     for (int r = 0; r < 400; ++r)
