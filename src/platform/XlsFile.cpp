@@ -40,6 +40,8 @@ enum : quint16 {
 };
 
 constexpr int kMaxRecordData = 8224;
+constexpr int kXlsMaxRows = 65536;
+constexpr int kXlsMaxCols = 256;
 
 void initGsf()
 {
@@ -333,33 +335,40 @@ Layout layoutOf(const grid::DataGrid& g)
         l.fonts.push_back(k);
         return int(l.fonts.size()) - 1;
     };
+    // Most cells share a handful of (font, style) pairs: look each pair up once.
+    QHash<quint64, int> pairXf;
     for (int r = 0; r < l.rows; ++r) {
         const grid::GridRow& row = g.row(r);
+        const bool heading = r == 0;
         for (int c = 0; c < l.cols; ++c) {
             const grid::GridCell* cell = size_t(c) < row.cells.size() ? &row.cells[size_t(c)] : nullptr;
             const quint16 fref = cell && cell->font ? cell->font : g.column(c).font;
-            const bool heading = r == 0;
-            int fi;
-            const auto cached = fontCache[heading].constFind(fref);
-            if (cached != fontCache[heading].constEnd()) {
-                fi = *cached;
-            } else {
-                fi = fontIndex(fontKeyOf(g.fontRef(fref), heading, l.palette));
-                fontCache[heading].insert(fref, fi);
-            }
             const quint32 sidx = cell && cell->style ? cell->style : (row.style ? row.style : g.column(c).style);
-            const grid::GridStyle& st = g.style(sidx);
-            XfKey k;
-            k.font = fi;
-            k.fill = l.palette.index(st.background);
-            k.hAlign = excelHAlign(st.hAlign);
-            k.wrap = st.options & grid::coWrapText;
-            auto [it, added] = xfIndex.try_emplace(k, int(l.xfs.size()));
-            if (added) {
-                l.xfs.push_back(k);
-                l.fillColor.push_back(k.fill >= 0 ? st.background : grid::clNone);
+            const quint64 pair = (quint64(sidx) << 20) | (quint64(fref) << 1) | (heading ? 1 : 0);
+            auto known = pairXf.constFind(pair);
+            if (known == pairXf.constEnd()) {
+                int fi;
+                const auto cached = fontCache[heading].constFind(fref);
+                if (cached != fontCache[heading].constEnd()) {
+                    fi = *cached;
+                } else {
+                    fi = fontIndex(fontKeyOf(g.fontRef(fref), heading, l.palette));
+                    fontCache[heading].insert(fref, fi);
+                }
+                const grid::GridStyle& st = g.style(sidx);
+                XfKey k;
+                k.font = fi;
+                k.fill = l.palette.index(st.background);
+                k.hAlign = excelHAlign(st.hAlign);
+                k.wrap = st.options & grid::coWrapText;
+                auto [it, added] = xfIndex.try_emplace(k, int(l.xfs.size()));
+                if (added) {
+                    l.xfs.push_back(k);
+                    l.fillColor.push_back(k.fill >= 0 ? st.background : grid::clNone);
+                }
+                known = pairXf.insert(pair, it->second);
             }
-            l.cellXf[size_t(r) * size_t(l.cols) + size_t(c)] = it->second;
+            l.cellXf[size_t(r) * size_t(l.cols) + size_t(c)] = *known;
         }
     }
     if (l.xfs.empty()) {
@@ -383,16 +392,15 @@ bool plainNumber(const QString& text, double& value)
     const qsizetype n = text.size();
     if (n == 0 || n > 24)
         return false;
-    QByteArray a;
-    a.reserve(n);
-    for (QChar ch : text) {
-        const char16_t u = ch.unicode();
+    char a[32];
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i].unicode();
         if (!((u >= '0' && u <= '9') || u == '-' || u == '.'))
             return false;
-        a.append(char(u));
+        a[i] = char(u);
     }
-    const char* b = a.constData();
-    const char* e = b + a.size();
+    const char* b = a;
+    const char* e = a + n;
     double d = 0;
     const auto res = std::from_chars(b, e, d);
     if (res.ec != std::errc() || res.ptr != e || !std::isfinite(d))
@@ -401,7 +409,7 @@ bool plainNumber(const QString& text, double& value)
     // stay texts.
     char buf[64];
     const auto back = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
-    if (back.ec != std::errc() || QByteArray(buf, int(back.ptr - buf)) != a || (d == 0 && std::signbit(d)))
+    if (back.ec != std::errc() || back.ptr - buf != n || std::memcmp(buf, a, size_t(n)) != 0 || (d == 0 && std::signbit(d)))
         return false;
     value = d;
     return true;
@@ -410,51 +418,125 @@ bool plainNumber(const QString& text, double& value)
 QByteArray gridToXls(const grid::DataGrid& g, const QString& sheetName)
 {
     Layout l = layoutOf(g);
+    const int lastCol = std::min(l.cols, kXlsMaxCols) - 1;
+
+    // A worksheet holds 65536 rows: the rows after them go on in further worksheets, each
+    // starting with the heading row again, so that nothing is cut off.
+    std::vector<std::vector<int>> pages;
+    {
+        std::vector<int> cur;
+        for (int r = 0; r < l.rows; ++r) {
+            if (int(cur.size()) == kXlsMaxRows) {
+                pages.push_back(std::move(cur));
+                cur = {0};
+            }
+            cur.push_back(r);
+        }
+        pages.push_back(std::move(cur));
+    }
 
     // Shared strings of the texts that are not numbers.
     QStringList strings;
     QHash<QString, quint32> stringIndex;
     quint32 stringTotal = 0;
 
-    QByteArray cells;
-    cells.reserve(qsizetype(l.rows) * 64);
-    const int lastRow = std::min(l.rows, 65536) - 1;
-    const int lastCol = std::min(l.cols, 256) - 1;
-    for (int r = 0; r <= lastRow; ++r) {
+    std::vector<QByteArray> sheets;
+    for (const std::vector<int>& rows : pages) {
+        QByteArray sheet;
+        record(sheet, rBof, bof(0x0010));
         for (int c = 0; c <= lastCol; ++c) {
-            const QString& text = g.text(c, r);
-            const int xf = 16 + l.cellXf[size_t(r) * size_t(l.cols) + size_t(c)];
-            const bool styled = l.fillColor[size_t(xf - 16)] != grid::clNone;
-            if (text.isEmpty()) {
-                if (styled) {
-                    QByteArray d;
-                    put16(d, quint16(r));
-                    put16(d, quint16(c));
-                    put16(d, quint16(xf));
-                    record(cells, rBlank, d);
-                }
-                continue;
-            }
             QByteArray d;
-            put16(d, quint16(r));
             put16(d, quint16(c));
-            put16(d, quint16(xf));
-            double v;
-            if (plainNumber(text, v)) {
-                putDouble(d, v);
-                record(cells, rNumber, d);
-                continue;
-            }
-            const QString s = text.left(32767);
-            auto it = stringIndex.constFind(s);
-            if (it == stringIndex.constEnd()) {
-                it = stringIndex.insert(s, quint32(strings.size()));
-                strings.append(s);
-            }
-            ++stringTotal;
-            put32(d, *it);
-            record(cells, rLabelSst, d);
+            put16(d, quint16(c));
+            put16(d, quint16(colWidth256(g.colWidth(c))));
+            put16(d, 15);
+            put16(d, g.colVisible(c) ? 0 : 1);
+            put16(d, 0);
+            record(sheet, rColInfo, d);
         }
+        {
+            QByteArray d;
+            put32(d, 0);
+            put32(d, quint32(rows.size()));
+            put16(d, 0);
+            put16(d, quint16(lastCol + 1));
+            put16(d, 0);
+            record(sheet, rDimensions, d);
+        }
+        sheet.reserve(sheet.size() + qsizetype(rows.size()) * 160);
+        for (size_t outRow = 0; outRow < rows.size(); ++outRow) {
+            const int r = rows[outRow];
+            for (int c = 0; c <= lastCol; ++c) {
+                const QString& text = g.text(c, r);
+                const int xf = 16 + l.cellXf[size_t(r) * size_t(l.cols) + size_t(c)];
+                double v;
+                if (text.isEmpty()) {
+                    if (l.fillColor[size_t(xf - 16)] != grid::clNone) {
+                        put16(sheet, rBlank);
+                        put16(sheet, 6);
+                        put16(sheet, quint16(outRow));
+                        put16(sheet, quint16(c));
+                        put16(sheet, quint16(xf));
+                    }
+                    continue;
+                }
+                const bool number = plainNumber(text, v);
+                put16(sheet, number ? rNumber : rLabelSst);
+                put16(sheet, number ? 14 : 10);
+                put16(sheet, quint16(outRow));
+                put16(sheet, quint16(c));
+                put16(sheet, quint16(xf));
+                if (number) {
+                    putDouble(sheet, v);
+                    continue;
+                }
+                const QString s = text.size() > 32767 ? text.left(32767) : text;
+                auto it = stringIndex.constFind(s);
+                if (it == stringIndex.constEnd()) {
+                    it = stringIndex.insert(s, quint32(strings.size()));
+                    strings.append(s);
+                }
+                ++stringTotal;
+                put32(sheet, *it);
+            }
+        }
+        {
+            QByteArray d;
+            put16(d, sheets.empty() ? 0x06B6 : 0x04B6);  // the first worksheet is the selected one
+            put16(d, 0);
+            put16(d, 0);
+            put32(d, 64);
+            put16(d, 0);
+            put16(d, 0);
+            put32(d, 0);
+            record(sheet, rWindow2, d);
+        }
+        // Merged ranges inside this worksheet's rows (rows are consecutive after the heading).
+        QList<grid::GridRange> merges;
+        const int firstData = rows.size() > 1 ? rows[1] : 0;
+        const int offset = sheets.empty() ? 0 : firstData - 1;
+        for (const grid::GridRange& m : g.mergedRanges()) {
+            if (m.left < 0 || m.top < 0 || m.right > lastCol || (m.right == m.left && m.bottom == m.top))
+                continue;
+            const bool inside = sheets.empty() ? m.bottom <= rows.back()
+                                               : (m.top >= firstData && m.bottom <= rows.back());
+            if (inside)
+                merges.append({m.left, m.top - offset, m.right, m.bottom - offset});
+        }
+        for (qsizetype i = 0; i < merges.size(); i += 1026) {
+            const qsizetype n = std::min<qsizetype>(1026, merges.size() - i);
+            QByteArray d;
+            put16(d, quint16(n));
+            for (qsizetype k = i; k < i + n; ++k) {
+                put16(d, quint16(merges[k].top));
+                put16(d, quint16(merges[k].bottom));
+                put16(d, quint16(merges[k].left));
+                put16(d, quint16(merges[k].right));
+            }
+            record(sheet, rMergedCells, d);
+        }
+        record(sheet, rEof, {});
+        sheets.push_back(std::move(sheet));
     }
 
     // Globals.
@@ -500,82 +582,35 @@ QByteArray gridToXls(const grid::DataGrid& g, const QString& sheetName)
     }
     if (!l.palette.isEmpty())
         record(globals, rPalette, l.palette.record());
-    const QByteArray name = unicodeString(sheetName.left(31), true);
-    const qsizetype boundSheetAt = globals.size();
-    {
+    std::vector<qsizetype> boundSheetAt;
+    for (size_t k = 0; k < sheets.size(); ++k) {
+        const QString name = k == 0 ? sheetName.left(31)
+                                    : sheetName.left(27) + QStringLiteral("(%1)").arg(k + 1);
+        boundSheetAt.push_back(globals.size());
         QByteArray d;
         put32(d, 0);  // patched below
         d.append(char(0));
         d.append(char(0));
-        d += name;
+        d += unicodeString(name, true);
         record(globals, rBoundSheet, d);
     }
     writeSst(globals, strings, stringTotal);
     record(globals, rEof, {});
-    const quint32 sheetAt = quint32(globals.size());
-    for (int i = 0; i < 4; ++i)
-        globals[boundSheetAt + 4 + i] = char((sheetAt >> (8 * i)) & 0xFF);
-
-    // The worksheet.
-    QByteArray sheet;
-    record(sheet, rBof, bof(0x0010));
-    for (int c = 0; c <= lastCol; ++c) {
-        QByteArray d;
-        put16(d, quint16(c));
-        put16(d, quint16(c));
-        put16(d, quint16(colWidth256(g.colWidth(c))));
-        put16(d, 15);
-        put16(d, g.colVisible(c) ? 0 : 1);
-        put16(d, 0);
-        record(sheet, rColInfo, d);
+    quint32 sheetAt = quint32(globals.size());
+    for (size_t k = 0; k < sheets.size(); ++k) {
+        for (int i = 0; i < 4; ++i)
+            globals[boundSheetAt[k] + 4 + i] = char((sheetAt >> (8 * i)) & 0xFF);
+        sheetAt += quint32(sheets[k].size());
     }
-    {
-        QByteArray d;
-        put32(d, 0);
-        put32(d, quint32(lastRow + 1));
-        put16(d, 0);
-        put16(d, quint16(lastCol + 1));
-        put16(d, 0);
-        record(sheet, rDimensions, d);
-    }
-    sheet += cells;
-    {
-        QByteArray d;
-        put16(d, 0x06B6);
-        put16(d, 0);
-        put16(d, 0);
-        put32(d, 64);
-        put16(d, 0);
-        put16(d, 0);
-        put32(d, 0);
-        record(sheet, rWindow2, d);
-    }
-    QList<grid::GridRange> merges;
-    for (const grid::GridRange& m : g.mergedRanges())
-        if (m.left >= 0 && m.top >= 0 && m.right <= lastCol && m.bottom <= lastRow && (m.right > m.left || m.bottom > m.top))
-            merges.append(m);
-    for (qsizetype i = 0; i < merges.size(); i += 1026) {
-        const qsizetype n = std::min<qsizetype>(1026, merges.size() - i);
-        QByteArray d;
-        put16(d, quint16(n));
-        for (qsizetype k = i; k < i + n; ++k) {
-            put16(d, quint16(merges[k].top));
-            put16(d, quint16(merges[k].bottom));
-            put16(d, quint16(merges[k].left));
-            put16(d, quint16(merges[k].right));
-        }
-        record(sheet, rMergedCells, d);
-    }
-    record(sheet, rEof, {});
-
-    const QByteArray workbook = globals + sheet;
 
     // The compound-file container, built in memory so that the file is written atomically.
     initGsf();
     GsfOutput* mem = gsf_output_memory_new();
     GsfOutfile* ole = gsf_outfile_msole_new(mem);
     GsfOutput* stream = gsf_outfile_new_child(ole, "Workbook", FALSE);
-    gsf_output_write(stream, size_t(workbook.size()), reinterpret_cast<const guint8*>(workbook.constData()));
+    gsf_output_write(stream, size_t(globals.size()), reinterpret_cast<const guint8*>(globals.constData()));
+    for (const QByteArray& sheet : sheets)
+        gsf_output_write(stream, size_t(sheet.size()), reinterpret_cast<const guint8*>(sheet.constData()));
     gsf_output_close(stream);
     g_object_unref(stream);
     gsf_output_close(GSF_OUTPUT(ole));

@@ -35,7 +35,9 @@ bool worksheetNames(const QByteArray& file, QStringList& names, QString& error, 
 
 // Cells from row 0 and column 0 to the last row and column of `g` as one worksheet: texts
 // kept, plain numbers as numbers, column widths (hidden columns hidden), fonts, row 0 bold,
-// background colours and merged ranges.
+// background colours and merged ranges. The format holds 65536 rows and 256 columns a
+// worksheet: further rows go on in worksheets "name(2)", "name(3)"... each headed by row 0
+// again; columns past 256 are not written (a sheet has 21).
 QByteArray gridToXls(const grid::DataGrid& g, const QString& sheetName);
 // Atomic; false with a Chinese reason.
 bool writeXls(const grid::DataGrid& g, const QString& sheetName, const QString& path, QString& error);

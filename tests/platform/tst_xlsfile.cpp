@@ -114,6 +114,32 @@ private Q_SLOTS:
         QCOMPARE(names, QStringList{QStringLiteral("工程量明细表")});
     }
 
+    // More rows than a worksheet holds: the rest goes on in a second worksheet under the
+    // heading row, nothing is lost.
+    void longSheetGoesOn()
+    {
+        grid::DataGrid g;
+        g.reset(2, 65536 + 10);
+        g.setText(0, 0, QStringLiteral("序号"));
+        for (int r = 1; r < g.rowCount(); ++r)
+            g.setText(0, r, QString::number(r));
+        g.mergeCells({0, 65540, 1, 65541});
+        const QByteArray bytes = xls::gridToXls(g, QStringLiteral("工程量明细表"));
+        QStringList names;
+        QString error;
+        QVERIFY2(xls::worksheetNames(bytes, names, error, QStringLiteral("long.xls")), qPrintable(error));
+        QCOMPARE(names, (QStringList{QStringLiteral("工程量明细表"), QStringLiteral("工程量明细表(2)")}));
+        xls::Worksheet first, second;
+        QVERIFY(xls::readWorksheet(bytes, 0, first, error, QStringLiteral("long.xls")));
+        QVERIFY(xls::readWorksheet(bytes, 1, second, error, QStringLiteral("long.xls")));
+        QCOMPARE(first.rowCount, 65536);
+        QCOMPARE(first.cells.back().text, QStringLiteral("65535"));
+        QCOMPARE(second.rowCount, 11);
+        QCOMPARE(second.cells.front().text, QStringLiteral("序号"));
+        QCOMPARE(second.cells[1].text, QStringLiteral("65536"));
+        QCOMPARE(second.cells.back().text, QStringLiteral("65545"));
+    }
+
     void plainNumbers_data()
     {
         QTest::addColumn<QString>("text");
