@@ -66,14 +66,6 @@ void put32(QByteArray& b, quint32 v)
     put16(b, quint16(v & 0xFFFF));
     put16(b, quint16(v >> 16));
 }
-void putDouble(QByteArray& b, double d)
-{
-    quint64 u;
-    std::memcpy(&u, &d, 8);
-    put32(b, quint32(u & 0xFFFFFFFFu));
-    put32(b, quint32(u >> 32));
-}
-
 void record(QByteArray& out, quint16 id, const QByteArray& data)
 {
     put16(out, id);
@@ -470,24 +462,28 @@ QByteArray gridToXls(const grid::DataGrid& g, const QString& sheetName)
                 const QString& text = g.text(c, r);
                 const int xf = 16 + l.cellXf[size_t(r) * size_t(l.cols) + size_t(c)];
                 double v;
+                // One append per record: this loop writes millions of them.
+                char rec[18];
+                auto set16 = [&rec](int at, quint32 v) {
+                    rec[at] = char(v & 0xFF);
+                    rec[at + 1] = char((v >> 8) & 0xFF);
+                };
+                set16(4, quint32(outRow));
+                set16(6, quint32(c));
+                set16(8, quint32(xf));
                 if (text.isEmpty()) {
                     if (l.fillColor[size_t(xf - 16)] != grid::clNone) {
-                        put16(sheet, rBlank);
-                        put16(sheet, 6);
-                        put16(sheet, quint16(outRow));
-                        put16(sheet, quint16(c));
-                        put16(sheet, quint16(xf));
+                        set16(0, rBlank);
+                        set16(2, 6);
+                        sheet.append(rec, 10);
                     }
                     continue;
                 }
-                const bool number = plainNumber(text, v);
-                put16(sheet, number ? rNumber : rLabelSst);
-                put16(sheet, number ? 14 : 10);
-                put16(sheet, quint16(outRow));
-                put16(sheet, quint16(c));
-                put16(sheet, quint16(xf));
-                if (number) {
-                    putDouble(sheet, v);
+                if (plainNumber(text, v)) {
+                    set16(0, rNumber);
+                    set16(2, 14);
+                    std::memcpy(rec + 10, &v, 8);  // little-endian, as the format stores it
+                    sheet.append(rec, 18);
                     continue;
                 }
                 const QString s = text.size() > 32767 ? text.left(32767) : text;
@@ -497,7 +493,11 @@ QByteArray gridToXls(const grid::DataGrid& g, const QString& sheetName)
                     strings.append(s);
                 }
                 ++stringTotal;
-                put32(sheet, *it);
+                set16(0, rLabelSst);
+                set16(2, 10);
+                set16(10, *it & 0xFFFF);
+                set16(12, *it >> 16);
+                sheet.append(rec, 14);
             }
         }
         {

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -175,13 +176,24 @@ bool ExportSheet(const grid::DataGrid& sheet, const TAppOptions& options, const 
     TPrintJob job;
     if (!BuildPrintGrid(sheet, print, options, caption, reportIniPath, job, error))
         return false;
-    // The workbook gets the colours the printout shows.
-    for (int r = 0; r < print.rowCount(); ++r)
-        for (int c = 0; c < print.colCount(); ++c) {
-            const grid::Color want = GridPrintCellGetColor(print, c, r, options);
-            if (want != print.cellColor(c, r))
-                print.setCellColor(c, r, want);
+    // The workbook gets the colours the printout shows; styles are mapped once each, not per cell.
+    QHash<quint32, quint32> whiteOf;
+    auto white = [&](quint32 style) {
+        auto it = whiteOf.constFind(style);
+        if (it == whiteOf.constEnd()) {
+            grid::GridStyle st = print.style(style);
+            st.background = grid::clWindow;
+            it = whiteOf.insert(style, print.style(style).background == grid::clWindow ? style : print.addStyle(st));
         }
+        return *it;
+    };
+    for (int r = 0; r < print.rowCount(); ++r) {
+        std::vector<grid::GridCell>& cells = print.mutableRow(r).cells;
+        for (size_t c = 0; c < cells.size(); ++c) {
+            if (GridPrintCellGetColor(print, int(c), r, options) == grid::clWindow && cells[c].style)
+                cells[c].style = white(cells[c].style);
+        }
+    }
     if (!format->write(print, path)) {
         error = format->errorString();
         return false;
