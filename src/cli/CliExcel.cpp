@@ -7,7 +7,7 @@
 #include "sheet/SheetFiles.h"
 #include "sheet/SheetLayout.h"
 #include "sheet/TSheetCalc.h"
-#include "shell/AppOptions.h"
+#include "platform/AppOptions.h"
 #include "shell/ExcelImport.h"
 #include "shell/PrintCopy.h"
 
@@ -156,7 +156,10 @@ int runImport(const QStringList& args)
         return fail(QStringLiteral("--at %1 is outside the sheet (%2 rows)").arg(at).arg(g.rowCount()));
     if (ImportExcelRows(excel, g, at, first, last, mapping, error) < 0)
         return fail(error);
-    TSheetCalc calc(g, AppOptions);
+    // Recalculated with the user's options (row colours), as the window would.
+    TAppOptions options;
+    LoadOptions(options, programFile(QStringLiteral("Config.ini")));
+    TSheetCalc calc(g, options);
     calc.RefreshAll();
     if (!sheetfiles::saveSheet(out, g, error))
         return fail(error);

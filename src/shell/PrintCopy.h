@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/grid/DataGrid.h"
-#include "shell/AppOptions.h"
+#include "platform/AppOptions.h"
 
 #include <QString>
 
