@@ -7,6 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 
+// libgsf loses a few directory entries of a malformed compound file (inside
+// gsf_infile_msole_new); that is the library's, not something this reader can free. The
+// fast unwinder stops in glib, which has no frame pointers, so the suppression names glib;
+// this reader allocates nothing through glib except libgsf objects, which it releases.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libgsf-1.so\nleak:libglib-2.0.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
