@@ -52,6 +52,8 @@ QString usage()
         "  varnek-cli library [FILE] [--json] [--add-type CODE NAME]\n"
         "             [--add-spec TYPEID CODE SPEC HEFT UNITS AREA] [--add-grade CODE NAME]\n"
         "             [--export FILE.GCK] [--import FILE.GCK]\n"
+        "  varnek-cli export IN -o OUT.xls|OUT.xlsx|OUT.csv\n"
+        "  varnek-cli import IN.xls [--into DOC] [--at ROW] [--sheet N] [--rows A-B] [--map COL=LETTER]... -o OUT\n"
         "  varnek-cli --help\n"
         "\n"
         "eval     evaluates one formula and prints the result\n"
@@ -64,6 +66,9 @@ QString usage()
         "tool     the engineering calculators and lookups (varnek-cli tool --help)\n"
         "library  lists the steel library (default: the program folder's GcData.XML), adds\n"
         "         entries, exports it to or merges it with an exchange file\n"
+        "export   writes the print copy of a sheet (print options of Config.ini, Report.ini)\n"
+        "import   inserts workbook rows below row ROW of DOC (or a new sheet) and recalculates;\n"
+        "         COL is a sheet column 1,2,3,4,5,6,7,9,11,12,17, LETTER a workbook column\n"
         "\n"
         "exit codes: 0 done, 1 formula error, 2 usage or file error, 3 damaged input\n")
         .arg(fileformats::extensionList(SheetFileFormat::Read), fileformats::extensionList(SheetFileFormat::Write));

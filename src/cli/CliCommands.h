@@ -18,5 +18,7 @@ int runEval(const QStringList& args);
 int runSheet(const QStringList& args);
 int runDump(const QStringList& args);
 int runTool(const QStringList& args);
+int runExport(const QStringList& args);
+int runImport(const QStringList& args);
 
 } // namespace cli

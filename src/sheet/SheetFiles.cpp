@@ -3,6 +3,7 @@
 #include "docfile/GridStream.h"
 #include "platform/AtomicFile.h"
 #include "platform/CsvText.h"
+#include "platform/XlsFile.h"
 #include "sheet/SheetLayout.h"
 #include "sheet/UpgradeSheetColumns.h"
 
@@ -119,7 +120,74 @@ public:
     }
 };
 
+// Excel 97-2003 workbooks: the first worksheet is read as a sheet (A1 into the title row and
+// the number column, like CSV); writing puts the grid into one worksheet.
+class XlsFormat final : public SheetFileFormat {
+public:
+    Kind kind() const override { return Kind::Exchange; }
+    Capabilities capabilities() const override { return Read | Write; }
+    QString description() const override { return QStringLiteral("Excel文件"); }
+    QStringList extensions() const override { return {QStringLiteral("xls")}; }
+
+    ReadResult read(const QString& path, grid::DataGrid& g) override
+    {
+        xls::Worksheet ws;
+        QString error;
+        if (!xls::readWorksheet(path, 0, ws, error)) {
+            setErrorString(error);
+            return ReadResult::Failed;
+        }
+        g.beginUpdate();
+        docfile::loadSheetTemplate(g);
+        g.setColCount(kSheetColCount);
+        g.setRowCount(std::max(1, ws.rowCount));
+        applySheetLayout(g);
+        for (const xls::Cell& c : ws.cells)
+            if (c.col < kSheetColCount)
+                g.setText(c.col, c.row, c.text);
+        UpgradeSheetColumns(g);
+        g.endUpdate();
+        setErrorString({});
+        return ReadResult::Ok;
+    }
+
+    bool write(const grid::DataGrid& g, const QString& path) override
+    {
+        QString why;
+        if (!xls::writeXls(g, exportSheetName(), path, why)) {
+            setErrorString(fileformats::cannotSaveMessage(path, why));
+            return false;
+        }
+        setErrorString({});
+        return true;
+    }
+};
+
+class XlsxFormat final : public SheetFileFormat {
+public:
+    Kind kind() const override { return Kind::Exchange; }
+    Capabilities capabilities() const override { return Write; }
+    QString description() const override { return QStringLiteral("Excel 2007文件"); }
+    QStringList extensions() const override { return {QStringLiteral("xlsx")}; }
+
+    bool write(const grid::DataGrid& g, const QString& path) override
+    {
+        QString why;
+        if (!xls::writeXlsx(g, exportSheetName(), path, why)) {
+            setErrorString(fileformats::cannotSaveMessage(path, why));
+            return false;
+        }
+        setErrorString({});
+        return true;
+    }
+};
+
 } // namespace
+
+QString exportSheetName()
+{
+    return QStringLiteral("工程量明细表");
+}
 
 void registerBuiltinFormats()
 {
@@ -127,6 +195,8 @@ void registerBuiltinFormats()
     std::call_once(once, [] {
         fileformats::registerFormat(std::make_unique<DocumentFormat>());
         fileformats::registerFormat(std::make_unique<CsvFormat>());
+        fileformats::registerFormat(std::make_unique<XlsFormat>());
+        fileformats::registerFormat(std::make_unique<XlsxFormat>());
     });
 }
 

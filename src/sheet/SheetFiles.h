@@ -12,7 +12,8 @@ namespace sheetfiles {
 
 using LoadResult = SheetFileFormat::ReadResult;
 
-// Registers the formats built into the program (documents .VKD/.VKO, then .csv) once;
+// Registers the formats built into the program (documents .VKD/.VKO, then .csv, .xls and
+// .xlsx) once;
 // every function here calls it, so callers need not.
 void registerBuiltinFormats();
 
@@ -24,6 +25,9 @@ void registerBuiltinFormats();
 LoadResult loadSheet(const QString& path, grid::DataGrid& g, QString& error);
 // Atomic; an extension no format writes is an error naming those that work.
 bool saveSheet(const QString& path, const grid::DataGrid& g, QString& error);
+
+// The worksheet name of exported workbooks.
+QString exportSheetName();
 
 void sheetFromCsv(const QByteArray& bytes, grid::DataGrid& g);
 QByteArray sheetToCsv(const grid::DataGrid& g, bool withBom);
