@@ -77,6 +77,9 @@ private Q_SLOTS:
         f.close();
         m_c = newDocument(QStringLiteral("pick.VKD"));
         QVERIFY(m_c);
+        // The code box takes the focus only in the active window.
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
         m_p = m_c->picker();
         QVERIFY(m_p);
         QVERIFY(!m_p->isVisible());
@@ -209,6 +212,8 @@ private Q_SLOTS:
         QVERIFY(QString::fromUtf8(f.readAll()).contains(QStringLiteral("Name=\"Q390B\"")));
 
         // No type in the row: the button does nothing in the specification column.
+        m_main->activateWindow();  // offscreen, nothing hands the activation back after a dialog
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
         enterCell(scSpec, 2);
         bool opened = false;
         QTimer::singleShot(0, this, [&] {
