@@ -110,8 +110,11 @@ TFrmGcData::TFrmGcData(QWidget* parent, const QString& path)
     m_pages = new QTabWidget(this);
     auto* page1 = new QWidget;
     auto* p1 = new QHBoxLayout(page1);
-    p1->addWidget(makeListPanel(0, QStringLiteral("类型列表："), m_types), 2);
-    p1->addWidget(makeListPanel(1, QStringLiteral("规格列表："), m_specs), 5);
+    // The type list is narrow; the five specification columns need the rest of the page.
+    QWidget* typePanel = makeListPanel(0, QStringLiteral("类型列表："), m_types);
+    typePanel->setFixedWidth(160);
+    p1->addWidget(typePanel);
+    p1->addWidget(makeListPanel(1, QStringLiteral("规格列表："), m_specs), 1);
     auto* page2 = new QWidget;
     auto* p2 = new QHBoxLayout(page2);
     p2->addWidget(makeListPanel(2, QString(), m_grades));
