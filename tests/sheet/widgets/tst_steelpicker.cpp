@@ -1,5 +1,6 @@
 #include "support/widgets/MainWindowFixture.h"
 
+#include "platform/AppSettings.h"
 #include "platform/ProgramFolder.h"
 #include "sheet/SheetLayout.h"
 #include "sheet/widgets/PageControlHint.h"
@@ -184,6 +185,19 @@ private Q_SLOTS:
         m_c->view()->goToCell(scType, 6);
         QTest::qWait(0);
         QVERIFY(!m_p->isVisible());
+    }
+
+    // Below the cell, or above it when the cell is near the bottom of the screen.
+    void placement()
+    {
+        enterCell(scType, 3);
+        const QRect cell = m_c->view()->visualRect(m_c->model()->indexOfCell(scType, 3));
+        QCOMPARE(m_p->pos(), QPoint(cell.left() + 20, cell.bottom() + 15));
+        m_main->settings().setScreenHeight(cell.bottom() + 250 - 20 + 290);
+        enterCell(scGrade, 20);
+        const QRect low = m_c->view()->visualRect(m_c->model()->indexOfCell(scGrade, 20));
+        QVERIFY(low.bottom() > m_main->settings().screenHeight() - 250);
+        QCOMPARE(m_p->pos(), QPoint(low.left() + 10, low.top() - 270 + 15));
     }
 
     // The add button opens the entry dialog for the column; the new entry is saved and listed.
