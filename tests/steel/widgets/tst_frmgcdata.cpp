@@ -1,3 +1,4 @@
+#include "platform/ProgramFolder.h"
 #include "platform/widgets/FileDialog.h"
 #include "platform/widgets/MessageBox.h"
 #include "steel/widgets/TFrmGcData.h"
@@ -192,6 +193,15 @@ private Q_SLOTS:
         QCOMPARE(w.PGrid()->rowCount(), 1);
         QVERIFY(w.isModified());
         QCOMPARE(fileBytes(), before);
+    }
+
+    // Without GcData.XML in the program folder the window does not open; the user is told.
+    void missingLibrary()
+    {
+        QVERIFY(!QFile::exists(programFile(QStringLiteral("GcData.XML"))));
+        TFrmGcData::open(nullptr);
+        QCOMPARE(MessageBox::shownTexts().size(), 1);
+        QVERIFY(MessageBox::shownTexts().first().contains(QStringLiteral("文件不存在")));
     }
 
     // A malformed library: told once where, nothing listed, nothing written.
