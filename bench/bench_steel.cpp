@@ -4,7 +4,7 @@
 
 #include "platform/ProgramFolder.h"
 #include "steel/SteelLibrary.h"
-#include "steel/SteelPick.h"
+#include "sheet/SteelPick.h"
 
 #include <benchmark/benchmark.h>
 

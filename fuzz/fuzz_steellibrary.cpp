@@ -3,7 +3,7 @@
 // back to the same lists.
 
 #include "steel/SteelLibrary.h"
-#include "steel/SteelPick.h"
+#include "sheet/SteelPick.h"
 
 #include <QByteArray>
 

@@ -3,7 +3,7 @@
 #include "cli/CliCommands.h"
 #include "platform/ProgramFolder.h"
 #include "sheet/SheetLayout.h"
-#include "steel/SteelPick.h"
+#include "sheet/SteelPick.h"
 
 #include <QDir>
 #include <QFileInfo>

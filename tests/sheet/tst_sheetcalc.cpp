@@ -268,6 +268,18 @@ void TestSheetCalc::memberRow()
     QCOMPARE(s.at(scMemberCount, 2), QStringLiteral("2"));
     QCOMPARE(s.at(scMemberCount, 4), QStringLiteral("2"));
     QCOMPARE(s.at(scMemberCount, 6), QString());
+
+    // A part's new unit weight or area (a steel picked from the library) reaches its member.
+    s.type(scUnitWeight, 2, QStringLiteral("20"));
+    QCOMPARE(s.at(scUnitWeight, 1), QStringLiteral("25.5"));
+    QCOMPARE(s.at(scTotalWeight, 1), QStringLiteral("51"));
+    s.type(scSurfaceArea, 4, QStringLiteral("4"));
+    QCOMPARE(s.at(scSurfaceArea, 1), QStringLiteral("5"));
+    QCOMPARE(s.at(scTotalArea, 1), QStringLiteral("10"));
+    s.type(scUnitWeight, 2, QStringLiteral("10"));
+    s.type(scSurfaceArea, 4, QStringLiteral("2"));
+    QCOMPARE(s.at(scUnitWeight, 1), QStringLiteral("15.5"));
+    QCOMPARE(s.at(scSurfaceArea, 1), QStringLiteral("3"));
     QCOMPARE(s.at(scUnitWeight, 5), QStringLiteral("7"));
 
     // Editing a part updates its member only.

@@ -2,7 +2,7 @@
 
 #include "platform/TextCodec.h"
 #include "steel/SteelLibrary.h"
-#include "steel/SteelPick.h"
+#include "sheet/SteelPick.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,6 +11,7 @@
 #include "sheet/SheetFiles.h"
 #include "sheet/SheetLayout.h"
 #include "sheet/widgets/SheetEditor.h"
+#include "sheet/widgets/PageControlHint.h"
 #include "sheet/widgets/SheetHost.h"
 
 #include <QCloseEvent>
@@ -67,6 +68,9 @@ TFrmChild::TFrmChild(SheetHost* host, const AppSettings& settings, QWidget* pare
     m_editor = std::make_unique<SheetEditor>(m_grid, *m_view, m_history);
     m_calc.setReporter(m_host);
     setupGrids();
+    // A damaged library simply lists nothing here; the library window tells the user why.
+    m_steel.LoadSteelLibrary();
+    m_picker = new PageControlHint(m_grid, m_view, m_history, m_steel, m_settings);
 
     connect(m_view, &GridView::currentCellChanged, this, &TFrmChild::onCurrentCellChanged);
     connect(m_view, &GridView::mouseSelectionChanged, this, &TFrmChild::onMouseSelection);
@@ -223,6 +227,7 @@ void TFrmChild::onCurrentCellChanged(int col, int row)
     m_host->setStatusPanel(1, QStringLiteral("行:%1  列:%2").arg(row).arg(col));
     m_host->setStatusPanel(0, TSheetCalc::kReadyStatus);
     m_host->setStatusPanel(3, QString());
+    m_picker->cellChanged(col, row);
     Q_EMIT currentCellChanged(col, row);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridHistory.h"
 #include "sheet/TSheetCalc.h"
+#include "steel/SteelLibrary.h"
 
 #include <QMessageBox>
 #include <QPoint>
@@ -14,6 +15,7 @@
 class AppSettings;
 class GridTableModel;
 class GridView;
+class PageControlHint;
 class QSplitter;
 class SheetEditor;
 class SheetHost;
@@ -39,6 +41,9 @@ public:
     TSheetCalc& calc() { return m_calc; }
     // The program's options, also the screen height popups of the sheet place themselves by.
     const AppSettings& settings() const { return m_settings; }
+    // This window's own steel library, read when the window was made, and its picker.
+    SteelLibrary& steelLibrary() { return m_steel; }
+    PageControlHint* picker() const { return m_picker; }
 
     QString path() const { return windowTitle(); }
     void setPath(const QString& path) { setWindowTitle(path); }
@@ -100,6 +105,8 @@ private:
     GridTableModel* m_model;
     GridView* m_view;
     std::unique_ptr<SheetEditor> m_editor;
+    SteelLibrary m_steel;
+    PageControlHint* m_picker = nullptr;
     QSplitter* m_splitter;
     QWidget* m_leftPanel;
     QTimer m_autoSave;

@@ -24,7 +24,7 @@ private Q_SLOTS:
     {
         setUpTestCase();
         // Two commands whose windows are not built yet, made real the way a window folder does.
-        commands::registerProvider(QStringLiteral("steelLibrary"), [](QAction* a, const CommandContext& c) {
+        commands::registerProvider(QStringLiteral("resourceLibrary"), [](QAction* a, const CommandContext& c) {
             QObject::connect(a, &QAction::triggered, c.window, [] { ++s_libraryRuns; });
         });
         commands::registerProvider(QStringLiteral("steelTotal"), [](QAction* a, const CommandContext& c) {
@@ -44,11 +44,14 @@ private Q_SLOTS:
         QVERIFY(commands::hasProvider(QStringLiteral("tileHorizontal")));
         QVERIFY(commands::hasProvider(QStringLiteral("undo")));
 
-        QCOMPARE(cmd().command(QStringLiteral("steelLibrary")), cmd().steelLibrary);
-        QVERIFY(!cmd().isPlanned(cmd().steelLibrary));
+        QVERIFY(commands::hasProvider(QStringLiteral("steelLibrary")));
         QVERIFY(cmd().steelLibrary->isEnabled());
+
+        QCOMPARE(cmd().command(QStringLiteral("resourceLibrary")), cmd().resourceLibrary);
+        QVERIFY(!cmd().isPlanned(cmd().resourceLibrary));
+        QVERIFY(cmd().resourceLibrary->isEnabled());
         s_libraryRuns = 0;
-        cmd().steelLibrary->trigger();
+        cmd().resourceLibrary->trigger();
         QCOMPARE(s_libraryRuns, 1);
 
         // A real command of the document group follows the open sheets.

@@ -1,5 +1,6 @@
 #include "Near.h"
 #include "formula/FormulaText.h"
+#include "steel/SteelLibrary.h"
 #include "shell/AppOptions.h"
 #include "platform/widgets/GridView.h"
   #  include <QtWidgets/QWidget>

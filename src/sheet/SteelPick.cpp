@@ -1,4 +1,4 @@
-#include "steel/SteelPick.h"
+#include "sheet/SteelPick.h"
 
 #include "sheet/SheetLayout.h"
 #include "steel/SteelLibrary.h"

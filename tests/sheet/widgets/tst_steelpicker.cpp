@@ -1,0 +1,246 @@
+#include "support/widgets/MainWindowFixture.h"
+
+#include "platform/AppSettings.h"
+#include "platform/ProgramFolder.h"
+#include "sheet/SheetLayout.h"
+#include "sheet/widgets/PageControlHint.h"
+#include "steel/widgets/TFrmGcZB.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+const char* const kLibrary =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+    "<GcData>\r\n"
+    "  <types>\r\n"
+    "    <Type ID=\"1\" SID=\"1\" Name=\"H型钢\" />\r\n"
+    "    <Type ID=\"2\" SID=\"21\" Name=\"角钢\" />\r\n"
+    "    <Type ID=\"3\" SID=\"10\" Name=\"钢板\" />\r\n"
+    "  </types>\r\n"
+    "  <Spec>\r\n"
+    "    <SpecList PID=\"1\" SID=\"1\" Spec=\"HW100*100\" Heft=\"16.9\" Units=\"Kg/m\" Area=\"0.574\" />\r\n"
+    "    <SpecList PID=\"2\" SID=\"1\" Spec=\"∟50*5\" Heft=\"3.77\" Units=\"Kg/m\" Area=\"0.197\" />\r\n"
+    "    <SpecList PID=\"2\" SID=\"12\" Spec=\"∟63*6\" Heft=\"5.72\" Units=\"Kg/m\" Area=\"0.247\" />\r\n"
+    "    <SpecList PID=\"2\" SID=\"12\" Spec=\"∟63*6 新\" Heft=\"5.8\" Units=\"Kg/m\" Area=\"0.25\" />\r\n"
+    "  </Spec>\r\n"
+    "  <Brand>\r\n"
+    "    <BrandType SID=\"1\" Name=\"Q235B\" />\r\n"
+    "    <BrandType SID=\"2\" Name=\"Q355B\" />\r\n"
+    "  </Brand>\r\n"
+    "</GcData>\r\n";
+
+QStringList itemsOf(QListWidget* l)
+{
+    QStringList out;
+    for (int i = 0; i < l->count(); ++i)
+        out << l->item(i)->text();
+    return out;
+}
+
+} // namespace
+
+// The steel picker of a sheet window, driven with the keys a user presses.
+class TestSteelPicker : public QObject, protected MainWindowFixture {
+    Q_OBJECT
+
+    TFrmChild* m_c = nullptr;
+    PageControlHint* m_p = nullptr;
+
+    void enterCell(int col, int row)
+    {
+        m_c->view()->goToCell(col, row);
+        QTRY_VERIFY(m_p->isVisible());
+        QTRY_VERIFY2(m_p->TxtGJID()->hasFocus(), qPrintable(QStringLiteral("%1 %2").arg(m_p->isVisible()).arg(
+            QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none")));
+    }
+    void typeCode(const QString& code)
+    {
+        QTest::keyClicks(m_p->TxtGJID(), code);
+        QTest::keyClick(m_p->TxtGJID(), Qt::Key_Return);
+    }
+    QString cell(int col, int row = 1) const { return m_c->EGrid().text(col, row); }
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestCase(); }
+    void init()
+    {
+        openMainWindow();
+        QFile f(programFile(QStringLiteral("GcData.XML")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kLibrary);
+        f.close();
+        m_c = newDocument(QStringLiteral("pick.VKD"));
+        QVERIFY(m_c);
+        // The code box takes the focus only in the active window.
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        m_p = m_c->picker();
+        QVERIFY(m_p);
+        QVERIFY(!m_p->isVisible());
+    }
+    void cleanup() { closeMainWindow(); }
+
+    // Type, specification and grade by code and by list, each pick one undo step, and the
+    // row's weight and area follow the picked specification.
+    void pickRowByKeys()
+    {
+        typeInto(m_c, scLengthFormula, 1, QStringLiteral("2"));
+        enterCell(scType, 1);
+        QCOMPARE(m_p->ListBoxGJ()->count(), 3);
+        QTest::keyClicks(m_p->TxtGJID(), QStringLiteral("1"));
+        QCOMPARE(itemsOf(m_p->ListBoxGJ()), QStringList({QStringLiteral("1  ： H型钢"), QStringLiteral("21  ： 角钢"),
+                                                         QStringLiteral("10  ： 钢板")}));
+        QTest::keyClicks(m_p->TxtGJID(), QStringLiteral("0"));
+        QCOMPARE(itemsOf(m_p->ListBoxGJ()), QStringList({QStringLiteral("10  ： 钢板")}));
+        QTest::keyClick(m_p->TxtGJID(), Qt::Key_Backspace);
+        QTest::keyClick(m_p->TxtGJID(), Qt::Key_Backspace);
+        QCOMPARE(m_p->ListBoxGJ()->count(), 3);
+        QTest::keyClicks(m_p->TxtGJID(), QStringLiteral("21"));
+        QTest::keyClick(m_p->TxtGJID(), Qt::Key_Return);
+        QCOMPARE(cell(scType), QStringLiteral("角钢"));
+        QCOMPARE(cell(scSID), QStringLiteral("2"));
+
+        // On to the specification: only the row type's entries; the later of two equal codes wins.
+        QCOMPARE(m_c->EGrid().currentCol(), int(scSpec));
+        QTRY_VERIFY(m_p->isVisible() && m_p->TxtGJID()->hasFocus());
+        QCOMPARE(m_p->ListBoxGJ()->count(), 3);
+        typeCode(QStringLiteral("12"));
+        QCOMPARE(cell(scSpec), QStringLiteral("∟63*6 新"));
+        QCOMPARE(cell(scUnitWeight), QStringLiteral("5.8"));
+        QCOMPARE(cell(scWeightUnit), QStringLiteral("Kg/m"));
+        QCOMPARE(cell(scSurfaceArea), QStringLiteral("0.25"));
+        QVERIFY2(cell(scTotalWeight).toDouble() > 0, qPrintable(cell(scTotalWeight)));
+        QVERIFY2(cell(scTotalArea).toDouble() > 0, qPrintable(cell(scTotalArea)));
+
+        // The grade from the list: Down selects the first item, Enter takes it and leaves.
+        QCOMPARE(m_c->EGrid().currentCol(), int(scGrade));
+        QTRY_VERIFY(m_p->isVisible() && m_p->TxtGJID()->hasFocus());
+        QCOMPARE(m_p->ListBoxGJ()->currentRow(), -1);  // fewer than four grades: none preselected
+        QTest::keyClick(m_p->TxtGJID(), Qt::Key_Down);
+        QVERIFY(m_p->ListBoxGJ()->hasFocus());
+        QTest::keyClick(m_p->ListBoxGJ(), Qt::Key_Down);
+        QTest::keyClick(m_p->ListBoxGJ(), Qt::Key_Return);
+        QCOMPARE(cell(scGrade), QStringLiteral("Q355B"));
+        QTRY_VERIFY(!m_p->isVisible());
+        QCOMPARE(m_c->EGrid().currentCol(), int(scLengthFormula));
+        QVERIFY(m_c->view()->hasFocus());
+
+        // Each pick is one step back.
+        m_c->history().undo();
+        QCOMPARE(cell(scGrade), QString());
+        QCOMPARE(cell(scSpec), QStringLiteral("∟63*6 新"));
+        m_c->history().undo();
+        QCOMPARE(cell(scSpec), QString());
+        QCOMPARE(cell(scUnitWeight), QString());
+        QCOMPARE(cell(scType), QStringLiteral("角钢"));
+    }
+
+    void specialCodesAndEscape()
+    {
+        enterCell(scType, 1);
+        typeCode(QStringLiteral("1"));
+        QCOMPARE(m_c->EGrid().currentCol(), int(scSpec));
+        QTRY_VERIFY(m_p->TxtGJID()->hasFocus());
+        typeCode(QStringLiteral("1"));
+        QCOMPARE(cell(scSpec), QStringLiteral("HW100*100"));
+
+        // "*" empties the steel but keeps the type ID and the weight.
+        enterCell(scType, 1);
+        typeCode(QStringLiteral("*"));
+        QCOMPARE(cell(scType), QString());
+        QCOMPARE(cell(scSpec), QString());
+        QCOMPARE(cell(scSID), QStringLiteral("1"));
+        QCOMPARE(cell(scUnitWeight), QStringLiteral("16.9"));
+
+        // A code with a leading blank matches nothing, yet the caret moves on.
+        enterCell(scType, 2);
+        typeCode(QStringLiteral(" 1"));
+        QCOMPARE(cell(scType, 2), QString());
+        QCOMPARE(m_c->EGrid().currentCol(), int(scSpec));
+        QTRY_VERIFY(m_p->isVisible());
+        QCOMPARE(m_p->ListBoxGJ()->count(), 0);  // no type in the row: no specifications
+
+        // "#" makes a chapter row.
+        enterCell(scType, 3);
+        typeCode(QStringLiteral("#"));
+        QCOMPARE(cell(scQuotaNo, 3), QStringLiteral("#"));
+
+        // Esc leaves the row as it was.
+        enterCell(scGrade, 4);
+        QTest::keyClicks(m_p->TxtGJID(), QStringLiteral("1"));
+        QTest::keyClick(m_p->TxtGJID(), Qt::Key_Escape);
+        QVERIFY(!m_p->isVisible());
+        QCOMPARE(cell(scGrade, 4), QString());
+        QVERIFY(m_c->view()->hasFocus());
+
+        // A member row opens no picker.
+        typeInto(m_c, scPartNo, 6, QStringLiteral("*"));
+        m_c->view()->goToCell(scType, 6);
+        QTest::qWait(0);
+        QVERIFY(!m_p->isVisible());
+    }
+
+    // Below the cell, or above it when the cell is near the bottom of the screen.
+    void placement()
+    {
+        enterCell(scType, 3);
+        const QRect cell = m_c->view()->visualRect(m_c->model()->indexOfCell(scType, 3));
+        QCOMPARE(m_p->pos(), QPoint(cell.left() + 20, cell.bottom() + 15));
+        m_main->settings().setScreenHeight(cell.bottom() + 250 - 20 + 290);
+        enterCell(scGrade, 20);
+        const QRect low = m_c->view()->visualRect(m_c->model()->indexOfCell(scGrade, 20));
+        QVERIFY(low.bottom() > m_main->settings().screenHeight() - 250);
+        QCOMPARE(m_p->pos(), QPoint(low.left() + 10, low.top() - 270 + 15));
+    }
+
+    // The add button opens the entry dialog for the column; the new entry is saved and listed.
+    void addButton()
+    {
+        enterCell(scGrade, 1);
+        QStringList seen;
+        QTimer::singleShot(0, this, [&] {
+            auto* d = qobject_cast<TFrmGcZB*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            seen << d->windowTitle();
+            d->box(1)->setText(QStringLiteral("3"));
+            d->box(2)->setText(QStringLiteral("  "));
+            d->accept();  // name missing: told, stays open
+            QVERIFY(d->isVisible());
+            d->box(2)->setText(QStringLiteral("Q390B"));
+            d->accept();
+        });
+        m_p->BtnAddGc()->click();
+        QCOMPARE(seen, QStringList({QStringLiteral("新增牌号")}));
+        QCOMPARE(MessageBox::shownTexts(), QStringList({QStringLiteral("参数输入不全，请重新输入?")}));
+        QCOMPARE(m_p->ListBoxGJ()->count(), 3);
+        QCOMPARE(m_p->ListBoxGJ()->item(2)->text(), QStringLiteral("3  ： Q390B"));
+        QFile f(programFile(QStringLiteral("GcData.XML")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(f.readAll()).contains(QStringLiteral("Name=\"Q390B\"")));
+
+        // No type in the row: the button does nothing in the specification column.
+        m_main->activateWindow();  // offscreen, nothing hands the activation back after a dialog
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        enterCell(scSpec, 2);
+        bool opened = false;
+        QTimer::singleShot(0, this, [&] {
+            if (auto* d = QApplication::activeModalWidget()) {
+                opened = true;
+                d->close();
+            }
+        });
+        m_p->BtnAddGc()->click();
+        QTest::qWait(0);
+        QVERIFY(!opened);
+    }
+};
+
+QTEST_MAIN(TestSteelPicker)
+#include "tst_steelpicker.moc"
