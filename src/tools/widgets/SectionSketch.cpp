@@ -159,7 +159,7 @@ Drawing drawingFor(SectionSketch::Kind kind)
     }
     case K::Tapered: {
         // Elevation: straight top flange, sloped bottom flange, the web between.
-        const qreal len = 200, h1 = 52, h2 = 92, tf = 6;
+        const qreal len = 110, h1 = 34, h2 = 60, tf = 5;
         QPainterPath web;
         web.addPolygon(QPolygonF({{0, tf}, {len, tf}, {len, h2 - tf}, {0, h1 - tf}}));
         web.closeSubpath();
@@ -172,14 +172,15 @@ Drawing drawingFor(SectionSketch::Kind kind)
         d.linear.push_back({{0, 0}, {0, h1}, left, QStringLiteral("h1")});
         d.linear.push_back({{len, 0}, {len, h2}, right, QStringLiteral("h2")});
         d.linear.push_back({{0, h1}, {len, h2}, down, QStringLiteral("L")});
-        // Its section, below: flange width b, flange thickness t1, web thickness t2.
-        const qreal sh = 62, sb = 64, stf = 7, stw = 6;
-        const QPointF o(len * 0.3, h2 + 52);
+        // Its section below, drawn larger than the elevation so its thicknesses read:
+        // flange width b, flange thickness t1, web thickness t2.
+        const qreal sh = 90, sb = 100, stf = 12, stw = 10;
+        const QPointF o(len / 2, h2 + 54);
         d.parts.push_back({iOutline(sh, sb, stw, stf, stf, 0, o), kSteel});
         d.linear.push_back({o + QPointF(-sb / 2, sh), o + QPointF(sb / 2, sh), down, QStringLiteral("b")});
-        d.thick.push_back({o + QPointF(sb / 2 - 10, stf), o + QPointF(sb / 2 - 10, 0), right, QStringLiteral("t1"),
+        d.thick.push_back({o + QPointF(sb / 2 - 12, stf), o + QPointF(sb / 2 - 12, 0), right, QStringLiteral("t1"),
                            o + QPointF(sb / 2, stf / 2)});
-        d.thick.push_back({o + QPointF(-stw / 2, sh * 0.55), o + QPointF(stw / 2, sh * 0.55), right,
+        d.thick.push_back({o + QPointF(-stw / 2, sh * 0.5), o + QPointF(stw / 2, sh * 0.5), right,
                            QStringLiteral("t2")});
         break;
     }

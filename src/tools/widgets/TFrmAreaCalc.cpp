@@ -166,6 +166,9 @@ void TFrmAreaCalc::BtnMakeClick()
         values.append(item ? item->text() : QString());
     }
     m_formula->setText(AreaExp::generate(*m_current, values));
+    // Long formulas are read from their start.
+    m_formula->setCursorPosition(0);
+    m_formula->setToolTip(m_formula->text());
 }
 
 void TFrmAreaCalc::BtnInsertClick()

@@ -99,7 +99,13 @@ class TestToolWindows : public QObject, protected MainWindowFixture {
     }
 
 private Q_SLOTS:
-    void initTestCase() { setUpTestCase(); }
+    void initTestCase()
+    {
+        setUpTestCase();
+        // The Song face the program asks for, as main() maps it.
+        for (const QString& song : {QStringLiteral("宋体"), QStringLiteral("SimSun")})
+            QFont::insertSubstitutions(song, {QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Micro Hei")});
+    }
     void init() { MessageBox::clearShownTexts(); }
 
     void unitWeightRecomputesOnKeyRelease_data()
