@@ -193,6 +193,22 @@ Drawing drawingFor(SectionSketch::Kind kind)
         d.linear.push_back({{-r, 0}, {r, 0}, up, QStringLiteral("D")});
         break;
     }
+    case K::Angle: {
+        const qreal a = 90, b = 64, t = 9, r = 6;
+        QPainterPath angle({0, 0});
+        angle.lineTo(t, 0);
+        angle.lineTo(t, a - t - r);
+        angle.quadTo(QPointF(t, a - t), QPointF(t + r, a - t));
+        angle.lineTo(b, a - t);
+        angle.lineTo(b, a);
+        angle.lineTo(0, a);
+        angle.closeSubpath();
+        d.parts.push_back({angle, kSteel});
+        d.linear.push_back({{0, 0}, {0, a}, left, QStringLiteral("A")});
+        d.linear.push_back({{0, a}, {b, a}, down, QStringLiteral("B")});
+        d.thick.push_back({{0, a * 0.35}, {t, a * 0.35}, right, QStringLiteral("d")});
+        break;
+    }
     }
     return d;
 }

@@ -17,6 +17,7 @@ public:
         Z,          // lipped Z: H, b, C, T
         Tapered,    // tapered member: elevation with h1, h2, L and its section with b, t1, t2
         Round,      // round bar or pipe: D
+        Angle,      // angle: legs A and B, thickness d
     };
 
     explicit SectionSketch(Kind kind, QWidget* parent = nullptr);

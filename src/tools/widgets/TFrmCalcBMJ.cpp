@@ -117,10 +117,15 @@ QWidget* TFrmCalcBMJ::makePage(const SurfacePageInfo& info, QList<QLineEdit*>& b
         line->addStretch(1);
         auto* col = new QVBoxLayout;
         col->addLayout(line);
-        auto* hint = new QLabel(QStringLiteral("边宽×边宽×边厚，边厚不计入表面积。"), w);
-        hint->setForegroundRole(QPalette::PlaceholderText);
-        col->addWidget(hint);
-        col->addStretch(1);
+        auto* below = new QHBoxLayout;
+        auto* hint = new QLabel(QStringLiteral("边宽A×边宽B×边厚d，\n边厚不计入表面积。"), w);
+        hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        below->addWidget(hint);
+        auto* sketch = new SectionSketch(SectionSketch::Kind::Angle, w);
+        for (QLineEdit* box : boxes)
+            sketch->follow(box, box->objectName().mid(3));
+        below->addWidget(sketch, 1);
+        col->addLayout(below, 1);
         row->addLayout(col, 1);
         return w;
     }
@@ -145,6 +150,7 @@ QWidget* TFrmCalcBMJ::makePage(const SurfacePageInfo& info, QList<QLineEdit*>& b
         kind = SectionSketch::Kind::C;
     else if (info.page == SurfacePage::Round)
         kind = SectionSketch::Kind::Round;
+
     if (kind) {
         auto* sketch = new SectionSketch(*kind, w);
         row->addWidget(sketch, 1);
