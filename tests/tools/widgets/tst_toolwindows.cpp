@@ -376,6 +376,9 @@ private Q_SLOTS:
         const QStringList shown = MessageBox::shownTexts();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].contains(QDir::toNativeSeparators(path)), qPrintable(shown[0]));
+        // The reason is the program's own Chinese text, not the system's.
+        QVERIFY2(shown[0].contains(bytes.isNull() ? QStringLiteral("文件不存在") : QStringLiteral("不是正确的XML文件")),
+                 qPrintable(shown[0]));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     }
