@@ -1,5 +1,6 @@
 #include "tools/widgets/TFrmCalcBMJ.h"
 
+#include "platform/widgets/CommandRegistry.h"
 #include "tools/widgets/SectionSketch.h"
 #include "tools/widgets/ToolWindowParts.h"
 
@@ -18,7 +19,8 @@ using namespace sectioncalc;
 
 namespace {
 
-QPointer<TFrmCalcBMJ> g_instance;
+// The program's one window of this kind, emptied when it closes.
+QPointer<QWidget> g_instance;
 
 QLineEdit* numberBox(const QString& name, int width, QWidget* parent)
 {
@@ -164,21 +166,13 @@ QWidget* TFrmCalcBMJ::makePage(const SurfacePageInfo& info, QList<QLineEdit*>& b
 
 TFrmCalcBMJ* TFrmCalcBMJ::showInstance(QWidget* parent)
 {
-    if (g_instance) {
-        g_instance->showNormal();
-        g_instance->raise();
-        g_instance->activateWindow();
-        return g_instance;
-    }
-    g_instance = new TFrmCalcBMJ(parent);
-    g_instance->setAttribute(Qt::WA_DeleteOnClose);
-    g_instance->show();
-    return g_instance;
+    commands::showSingleInstance(g_instance, [parent] { return new TFrmCalcBMJ(parent); });
+    return instance();
 }
 
 TFrmCalcBMJ* TFrmCalcBMJ::instance()
 {
-    return g_instance;
+    return qobject_cast<TFrmCalcBMJ*>(g_instance.data());
 }
 
 QLineEdit* TFrmCalcBMJ::box(SurfacePage page, const QString& name) const

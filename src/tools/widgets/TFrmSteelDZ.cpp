@@ -1,5 +1,6 @@
 #include "tools/widgets/TFrmSteelDZ.h"
 
+#include "platform/widgets/CommandRegistry.h"
 #include "tools/widgets/SectionSketch.h"
 #include "tools/widgets/ToolWindowParts.h"
 
@@ -16,7 +17,8 @@ using namespace sectioncalc;
 
 namespace {
 
-QPointer<TFrmSteelDZ> g_instance;
+// The program's one window of this kind, emptied when it closes.
+QPointer<QWidget> g_instance;
 
 SectionSketch::Kind sketchKind(WeightPage page)
 {
@@ -114,21 +116,13 @@ QWidget* TFrmSteelDZ::makePage(const WeightPageInfo& info, Page& page)
 
 TFrmSteelDZ* TFrmSteelDZ::showInstance(QWidget* parent)
 {
-    if (g_instance) {
-        g_instance->showNormal();
-        g_instance->raise();
-        g_instance->activateWindow();
-        return g_instance;
-    }
-    g_instance = new TFrmSteelDZ(parent);
-    g_instance->setAttribute(Qt::WA_DeleteOnClose);
-    g_instance->show();
-    return g_instance;
+    commands::showSingleInstance(g_instance, [parent] { return new TFrmSteelDZ(parent); });
+    return instance();
 }
 
 TFrmSteelDZ* TFrmSteelDZ::instance()
 {
-    return g_instance;
+    return qobject_cast<TFrmSteelDZ*>(g_instance.data());
 }
 
 QLineEdit* TFrmSteelDZ::box(WeightPage page, const QString& name) const

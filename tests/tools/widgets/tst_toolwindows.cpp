@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -23,6 +25,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace sectioncalc;
 
@@ -179,6 +182,53 @@ private Q_SLOTS:
         QCOMPARE(TFrmCalcBMJ::showInstance(nullptr), c.data());
         c->close();
         QTRY_VERIFY(!TFrmCalcBMJ::instance());
+    }
+
+    void mainWindowOpensTheTools()
+    {
+        openMainWindow();
+        for (QAction* a : {cmd().unitWeight, cmd().surfaceCalc, cmd().surfaceLookup, cmd().sectionLookup})
+            QVERIFY2(a->isEnabled(), qPrintable(a->text()));
+        cmd().unitWeight->trigger();
+        QPointer<TFrmSteelDZ> weight = TFrmSteelDZ::instance();
+        QVERIFY(weight && weight->isVisible());
+        QCOMPARE(weight->parentWidget(), m_main.get());
+        cmd().unitWeight->trigger();
+        QCOMPARE(m_main->findChildren<TFrmSteelDZ*>().size(), 1);
+        cmd().surfaceCalc->trigger();
+        cmd().surfaceCalc->trigger();
+        QCOMPARE(m_main->findChildren<TFrmCalcBMJ*>().size(), 1);
+        QVERIFY(TFrmCalcBMJ::instance()->isVisible());
+
+        // The lookups and the generator are modal, made for each use.
+        auto runModal = [](QAction* a) {
+            QString shown;
+            QTimer::singleShot(0, [&shown] {
+                if (QWidget* w = QApplication::activeModalWidget()) {
+                    shown = w->objectName();
+                    static_cast<QDialog*>(w)->reject();
+                }
+            });
+            a->trigger();
+            return shown;
+        };
+        QCOMPARE(runModal(cmd().surfaceLookup), QStringLiteral("TFrmAreaFind"));
+        QCOMPARE(runModal(cmd().sectionLookup), QStringLiteral("TFrmArea"));
+        QVERIFY(m_main->findChildren<TFrmAreaFind*>().isEmpty());
+        QVERIFY(m_main->findChildren<TFrmArea*>().isEmpty());
+
+        QVERIFY(!cmd().areaFormula->isEnabled());
+        TFrmChild* c = newDocument(QStringLiteral("工具.VKD"));
+        QVERIFY(c);
+        QTRY_VERIFY(cmd().areaFormula->isEnabled());
+        QVERIFY(cmd().gridPopup->actions().contains(cmd().areaFormula));
+        QCOMPARE(runModal(cmd().areaFormula), QStringLiteral("TFrmAreaCalc"));
+
+        weight->close();
+        TFrmCalcBMJ::instance()->close();
+        QTRY_VERIFY(!weight && !TFrmCalcBMJ::instance());
+        closeAllAnswering(QMessageBox::No);
+        closeMainWindow();
     }
 
     void surfaceCalculator_data()
