@@ -135,8 +135,8 @@ private Q_SLOTS:
         QFETCH(int, page);
         QFETCH(QStringList, typed);
         QFETCH(QStringList, results);
-        auto* w = new TFrmSteelDZ;
-        w->setAttribute(Qt::WA_DeleteOnClose);
+        TFrmSteelDZ window;
+        TFrmSteelDZ* w = &window;
         w->show();
         QApplication::setActiveWindow(w);
         QVERIFY(QTest::qWaitForWindowActive(w));
@@ -160,7 +160,6 @@ private Q_SLOTS:
             QCOMPARE(w->resultBox(p, i)->text(), results[i]);
         // The sketch lights the dimension being typed.
         QCOMPARE(w->sketch(p)->highlight(), weightPage(p).guards.last().toLower());
-        w->close();
     }
 
     void toolWindowsAreSingle()
