@@ -22,6 +22,11 @@ from xml.sax.saxutils import quoteattr
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
+# The steel library's generator computes the cold-formed sections; share its geometry.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_steel_library as steel_library  # noqa: E402
+
 
 def read(ref, name):
     with open(os.path.join(ref, name), encoding="utf-8", newline="") as fh:
@@ -41,11 +46,11 @@ CM2 = " cm²"
 
 
 def cold_formed_area(row):
-    # The nominal formulas ignore the rounded corners and run 4-11 % heavy; where the
-    # sources publish the standard's table weight, the area follows that weight.
-    m = re.search(r"GB/T 6723 table \S+ ([0-9.]+)", row["check"])
-    kg = float(m.group(1)) if m else float(row["kg_m"])
-    return f"{kg / 0.785:.2f}"
+    # The steel library weighs cold-formed sections by their bent strip (centre line with
+    # rounded bends); the area is that same strip, so both files agree on every section:
+    # its weight per metre over 0.785 kg per cm² and metre.
+    kg, _ = steel_library.cold_formed(*(float(row[k]) for k in ("H", "b", "C", "t")))
+    return f"{kg / (steel_library.DENSITY / 10):.2f}"
 
 
 def area_families(ref):

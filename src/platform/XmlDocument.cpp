@@ -176,7 +176,7 @@ bool XmlDocument::load(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         m_doc.reset();
-        m_error = QStringLiteral("无法打开文件“%1”：%2").arg(QDir::toNativeSeparators(path), f.errorString());
+        m_error = QStringLiteral("无法打开文件“%1”：%2").arg(QDir::toNativeSeparators(path), readFailureReason(path));
         m_errorLine = m_errorColumn = 0;
         return false;
     }

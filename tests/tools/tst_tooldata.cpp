@@ -3,6 +3,7 @@
 // AreaExp.XML evaluated with sample values.
 
 #include "platform/CsvText.h"
+#include "platform/XmlDocument.h"
 #include "support/TestSupport.h"
 #include "tools/AreaData.h"
 #include "tools/AreaExp.h"
@@ -174,13 +175,22 @@ void TestToolData::areaData()
         for (const Row& r : readTable(file))
             expected[family].emplace_back(r["designation"], number(r["area_cm2"]), 0);
     }
-    // Cold-formed: the standard's table weight where the sources publish one, else the
-    // nominal weight; the area is that weight over 0.785, to two decimals.
+    // Cold-formed: the shipped steel library's weight of the same section over 0.785 (its
+    // bent-strip cross-section), to two decimals, and within 1 % of the standard's table
+    // weight wherever the sources publish one.
+    std::map<QString, double> libraryKg;
+    xml::XmlDocument library;
+    QVERIFY2(library.load(testsupport::sourceData("GcData.XML")), qPrintable(library.errorString()));
+    for (pugi::xml_node spec : xml::children(xml::firstChild(library.root(), "Spec"), "SpecList"))
+        libraryKg[xml::attributeText(spec, "Spec")] = number(xml::attributeText(spec, "Heft"));
     const QRegularExpression published(QStringLiteral("GB/T 6723 table \\S+ ([0-9.]+)"));
     for (const Row& r : readTable("cold_formed.csv")) {
+        QVERIFY2(libraryKg.count(r["designation"]), qPrintable(r["designation"]));
+        const double area = libraryKg[r["designation"]] / 0.785;
+        expected[r["family"] + QStringLiteral("型钢")].emplace_back(r["designation"], area, 0.005 + 0.0005 / 0.785);
         const QRegularExpressionMatch m = published.match(r["check"]);
-        const double kg = m.hasMatch() ? number(m.captured(1)) : number(r["kg_m"]);
-        expected[r["family"] + QStringLiteral("型钢")].emplace_back(r["designation"], kg / 0.785, 0.005);
+        if (m.hasMatch())
+            QVERIFY2(std::fabs(area * 0.785 / number(m.captured(1)) - 1) < 0.01, qPrintable(r["designation"]));
     }
     for (const Row& r : readTable("pipes.csv")) {
         const double D = number(r["D"]);
