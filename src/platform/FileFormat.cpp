@@ -41,6 +41,12 @@ bool SheetFileFormat::write(const grid::DataGrid&, const QString& path)
     return false;
 }
 
+bool SheetFileFormat::finishWrite(bool ok, const QString& path, const QString& why)
+{
+    setErrorString(ok ? QString() : fileformats::cannotSaveMessage(path, why));
+    return ok;
+}
+
 namespace fileformats {
 
 void registerFormat(std::unique_ptr<SheetFileFormat> format)

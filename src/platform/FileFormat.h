@@ -54,6 +54,8 @@ public:
 
 protected:
     void setErrorString(const QString& text) { m_error = text; }
+    // The end of every write: no error, or the save message with the reason the writer gave.
+    bool finishWrite(bool ok, const QString& path, const QString& why);
 
 private:
     QString m_error;

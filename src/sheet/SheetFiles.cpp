@@ -75,12 +75,8 @@ public:
     bool write(const grid::DataGrid& g, const QString& path) override
     {
         QString why;
-        if (!docfile::SaveToFile(g, path, &why)) {
-            setErrorString(fileformats::cannotSaveMessage(path, why));
-            return false;
-        }
-        setErrorString({});
-        return true;
+        const bool ok = docfile::SaveToFile(g, path, &why);
+        return finishWrite(ok, path, why);
     }
 };
 
@@ -111,12 +107,8 @@ public:
     bool write(const grid::DataGrid& g, const QString& path) override
     {
         QString why;
-        if (!AtomicFile::writeFile(path, sheetToCsv(g, true), &why)) {
-            setErrorString(fileformats::cannotSaveMessage(path, why));
-            return false;
-        }
-        setErrorString({});
-        return true;
+        const bool ok = AtomicFile::writeFile(path, sheetToCsv(g, true), &why);
+        return finishWrite(ok, path, why);
     }
 };
 
@@ -154,12 +146,8 @@ public:
     bool write(const grid::DataGrid& g, const QString& path) override
     {
         QString why;
-        if (!xls::writeXls(g, exportSheetName(), path, why)) {
-            setErrorString(fileformats::cannotSaveMessage(path, why));
-            return false;
-        }
-        setErrorString({});
-        return true;
+        const bool ok = xls::writeXls(g, exportSheetName(), path, why);
+        return finishWrite(ok, path, why);
     }
 };
 
@@ -173,12 +161,8 @@ public:
     bool write(const grid::DataGrid& g, const QString& path) override
     {
         QString why;
-        if (!xls::writeXlsx(g, exportSheetName(), path, why)) {
-            setErrorString(fileformats::cannotSaveMessage(path, why));
-            return false;
-        }
-        setErrorString({});
-        return true;
+        const bool ok = xls::writeXlsx(g, exportSheetName(), path, why);
+        return finishWrite(ok, path, why);
     }
 };
 

@@ -225,7 +225,7 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(f.readAll()).contains(QStringLiteral("Name=\"Q390B\"")));
 
-        // No type in the row: the button does nothing in the specification column.
+        // No type in the row: the button does nothing in the 规格 column.
         m_main->activateWindow();  // offscreen, nothing hands the activation back after a dialog
         QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
         enterCell(scSpec, 2);
