@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -32,7 +33,24 @@ struct Column {
     Qt::Alignment align;
 };
 
-QTableWidget* makeGrid(QWidget* parent, const QString& name, const QList<Column>& cols)
+// Paints the code column like the leading fixed column of a grid: button face,
+// never marked by the row selection.
+class FixedColumnDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_Selected;
+        option->backgroundBrush = option->palette.brush(QPalette::Button);
+        option->palette.setBrush(QPalette::Text, option->palette.brush(QPalette::ButtonText));
+    }
+};
+
+QTableWidget* makeGrid(QWidget* parent, const QString& name, const QList<Column>& cols, bool fixedLead = false)
 {
     auto* g = new QTableWidget(0, int(cols.size()) + 1, parent);
     g->setObjectName(name);
@@ -56,6 +74,8 @@ QTableWidget* makeGrid(QWidget* parent, const QString& name, const QList<Column>
     titles << QString();
     g->setHorizontalHeaderLabels(titles);
     g->setColumnHidden(int(cols.size()), true);
+    if (fixedLead)
+        g->setItemDelegateForColumn(0, new FixedColumnDelegate(g));
     return g;
 }
 
@@ -102,9 +122,9 @@ TFrmGcData::TFrmGcData(QWidget* parent, const QString& path)
     bandLayout->addWidget(icon);
     bandLayout->addWidget(text, 1);
 
-    m_types = makeGrid(this, QStringLiteral("TGrid"), kTypeCols);
+    m_types = makeGrid(this, QStringLiteral("TGrid"), kTypeCols, true);
     m_specs = makeGrid(this, QStringLiteral("SGrid"), kSpecCols);
-    m_grades = makeGrid(this, QStringLiteral("PGrid"), kGradeCols);
+    m_grades = makeGrid(this, QStringLiteral("PGrid"), kGradeCols, true);
     m_specs->installEventFilter(this);
 
     m_pages = new QTabWidget(this);
