@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
@@ -121,6 +122,8 @@ PageControlHint::PageControlHint(grid::DataGrid& grid, GridView* view, grid::Gri
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { enterListItem(); });
     connect(m_add, &QToolButton::clicked, this, &PageControlHint::addEntry);
     connect(qApp, &QApplication::focusChanged, this, &PageControlHint::onFocusChanged);
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &PageControlHint::followCell);
+    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &PageControlHint::followCell);
     hide();
 }
 
@@ -173,6 +176,9 @@ void PageControlHint::cellChanged(int col, int row)
     top = std::max(0, top + 15);
     ShowPickList(kind);
     move(cell.left() + (kind == pkGrade ? 10 : 20), top);
+    m_cellCol = col;
+    m_cellRow = row;
+    m_offset = pos() - cell.topLeft();
     show();
     raise();
     // The grid is still moving its current cell; the code box takes the focus after it.
@@ -180,6 +186,25 @@ void PageControlHint::cellChanged(int col, int row)
         if (isVisible())
             m_code->setFocus(Qt::OtherFocusReason);
     });
+}
+
+// The grid scrolled under the open popup: it stays with its cell, and closes once the
+// cell is out of sight rather than pointing at another row.
+void PageControlHint::followCell()
+{
+    if (!isVisible() || m_cellCol < 0)
+        return;
+    const QRect cell = m_view->visualRect(m_view->gridModel()->indexOfCell(m_cellCol, m_cellRow));
+    if (!cell.isValid() || !m_view->viewport()->rect().intersects(cell)) {
+        // The focus goes back to the grid, which must not scroll the cell back into view.
+        const int h = m_view->horizontalScrollBar()->value();
+        const int v = m_view->verticalScrollBar()->value();
+        closePicker();
+        m_view->horizontalScrollBar()->setValue(h);
+        m_view->verticalScrollBar()->setValue(v);
+        return;
+    }
+    move(cell.topLeft() + m_offset);
 }
 
 void PageControlHint::closePicker()

@@ -44,6 +44,7 @@ private:
     void enterListItem();
     void addEntry();
     void onFocusChanged(QWidget* old, QWidget* now);
+    void followCell();
 
     grid::DataGrid& m_grid;
     GridView* m_view;
@@ -54,4 +55,8 @@ private:
     QToolButton* m_add;
     QListWidget* m_list;
     bool m_filling = false;
+    // The cell the open popup belongs to and where the popup sits relative to it.
+    int m_cellCol = -1;
+    int m_cellRow = -1;
+    QPoint m_offset;
 };

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -198,6 +199,25 @@ private Q_SLOTS:
         const QRect low = m_c->view()->visualRect(m_c->model()->indexOfCell(scGrade, 20));
         QVERIFY(low.bottom() > m_main->settings().screenHeight() - 250);
         QCOMPARE(m_p->pos(), QPoint(low.left() + 10, low.top() - 270 + 15));
+    }
+
+    // Scrolling the grid carries the open popup with its cell; once the cell is out of
+    // sight the popup closes instead of covering another row.
+    void followsScroll()
+    {
+        enterCell(scType, 3);
+        QScrollBar* bar = m_c->view()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 1);
+        const auto cellRect = [this] { return m_c->view()->visualRect(m_c->model()->indexOfCell(scType, 3)); };
+        const QRect before = cellRect();
+        bar->setValue(bar->value() + 1);
+        const QRect cell = cellRect();
+        QVERIFY(cell.top() < before.top());
+        QVERIFY(m_p->isVisible());
+        QCOMPARE(m_p->pos(), QPoint(cell.left() + 20, cell.bottom() + 15));
+        bar->setValue(bar->maximum());
+        QVERIFY(!m_c->view()->viewport()->rect().intersects(cellRect()));
+        QVERIFY(!m_p->isVisible());
     }
 
     // The add button opens the entry dialog for the column; the new entry is saved and listed.
