@@ -1,6 +1,7 @@
 // The shipped steel library (GcData.XML next to the executable): a sheet window's load against
 // pugixml alone parsing the same file in the same iteration, and the picker's refiltering per
-// keystroke in the code box.
+// keystroke in the code box; with the windows built, opening the library window against the
+// load alone.
 
 #include "platform/ProgramFolder.h"
 #include "steel/SteelLibrary.h"
@@ -11,6 +12,12 @@
 #include <pugixml.hpp>
 
 #include <QFile>
+
+#ifdef VARNEK_BENCH_WINDOWS
+#include "steel/widgets/TFrmGcData.h"
+
+#include <QApplication>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -127,11 +134,66 @@ void BM_FilterPerKeystroke(benchmark::State& state)
     benchmark::DoNotOptimize(items);
 }
 
+#ifdef VARNEK_BENCH_WINDOWS
+// Opening the library window on the shipped file: construct it (load and fill the three lists)
+// and let it show, against the load alone in the same iteration. x_load is the ratio of the
+// totals; window_ms is what the user waits for.
+void BM_OpenLibraryWindow(benchmark::State& state)
+{
+    const QString path = libraryPath();
+    if (!QFile::exists(path)) {
+        state.SkipWithError("GcData.XML not found next to the benchmark");
+        return;
+    }
+    double window = 0;
+    double load = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        {
+            SteelLibrary lib;
+            benchmark::DoNotOptimize(lib.LoadSteelLibrary(path));
+        }
+        const double l = since(t0);
+        t0 = Clock::now();
+        {
+            TFrmGcData w(nullptr, path);
+            w.show();
+            QApplication::processEvents();
+            benchmark::DoNotOptimize(w.isVisible());
+        }
+        const double o = since(t0);
+        state.SetIterationTime(o);
+        window += o;
+        load += l;
+    }
+    state.counters["x_load"] = window / load;
+    state.counters["window_ms"] = window / double(state.iterations()) * 1e3;
+    state.counters["load_ms"] = load / double(state.iterations()) * 1e3;
+}
+#endif
+
 } // namespace
 
+#ifdef VARNEK_BENCH_WINDOWS
+BENCHMARK(BM_OpenLibraryWindow)->Unit(benchmark::kMillisecond)->UseManualTime();
+#endif
 BENCHMARK(BM_LoadLibrary)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(BM_LoadAndFirstPicks)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(BM_LoadAndWholeLists)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(BM_FilterPerKeystroke)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+#ifdef VARNEK_BENCH_WINDOWS
+    // The window needs an application object; offscreen, so the benchmark runs headless.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+#endif
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
