@@ -150,7 +150,7 @@ MainCommands::MainCommands(QMainWindow* w)
     sectionLookup = make("sectionLookup", QStringLiteral("型钢截面积查询(&M)"), {}, Planned);
     steelLibrary = make("steelLibrary", QStringLiteral("钢材库(&D)"), {}, Planned);
     resourceLibrary = make("resourceLibrary", QStringLiteral("资源库维护(&N)"), {}, Planned);
-    options = make("options", QStringLiteral("选项(&O)"), {}, Planned);
+    options = make("options", QStringLiteral("选项(&O)"));
     tileHorizontal = make("tileHorizontal", QStringLiteral("水平平铺(H)"), {}, NeedsSheet);
     tileVertical = make("tileVertical", QStringLiteral("垂直平铺(&V)"), {}, NeedsSheet);
     cascade = make("cascade", QStringLiteral("窗口层叠(&C)"), {}, NeedsSheet);

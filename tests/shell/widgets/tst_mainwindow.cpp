@@ -47,7 +47,6 @@ private Q_SLOTS:
         // Windows of later work stay off even with a sheet open.
         QVERIFY(!cmd().steelTotal->isEnabled());
         QVERIFY(!cmd().print->isEnabled());
-        QVERIFY(!cmd().options->isEnabled());
         QVERIFY(!cmd().importExcel->isEnabled());
 
         closeAllAnswering(QMessageBox::No);
