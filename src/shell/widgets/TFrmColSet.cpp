@@ -24,7 +24,8 @@ TFrmColSet::TFrmColSet(TFrmChild* sheet, QWidget* parent)
     auto* label = new QLabel(QStringLiteral("此处选中您需要显示(或打印)的列"), this);
     ChkBox = new QListWidget(this);
     ChkBox->setObjectName(QStringLiteral("ChkBox"));
-    ChkBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Ticks are the only choice here; a highlighted row would look like another one.
+    ChkBox->setSelectionMode(QAbstractItemView::NoSelection);
     auto* buttons = new QDialogButtonBox(this);
     auto* ok = buttons->addButton(QStringLiteral("确定(&O)"), QDialogButtonBox::AcceptRole);
     auto* cancel = buttons->addButton(QStringLiteral("取消(&C)"), QDialogButtonBox::RejectRole);
@@ -55,7 +56,7 @@ void TFrmColSet::FormShow()
         for (const columnconfig::OfferedColumn& c : columnconfig::offeredColumns(m_sheet->EGrid())) {
             // A heading of several lines reads as one line in the list.
             auto* item = new QListWidgetItem(QString(c.title).replace(u'\n', u' '), ChkBox);
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             item->setCheckState(c.shown ? Qt::Checked : Qt::Unchecked);
         }
     }
