@@ -60,7 +60,8 @@ void readOptions(TAppOptions& o, const IniFile& ini)
     o.PrintColor = ini.value(kSystem, QStringLiteral("PrintColor"), QStringLiteral("0")) == QLatin1String("1");
     o.PrintRep = ini.intValue(kSystem, QStringLiteral("PrintRep"), 0) == 1;
     o.PrintDeh = ini.intValue(kSystem, QStringLiteral("PrintDeh"), 0) == 1;
-    o.CellAutoComplete = ini.intValue(kSystem, QStringLiteral("CellAutoComplete"), 1) == 1;
+    // Only 0 turns it off; any other number is no setting and reads as the default, on.
+    o.CellAutoComplete = ini.intValue(kSystem, QStringLiteral("CellAutoComplete"), 1) != 0;
     parseColorText(ini.value(kColor, QStringLiteral("Variable")), o.Variable);
     parseColorText(ini.value(kColor, QStringLiteral("Amount")), o.Amount);
     parseColorText(ini.value(kColor, QStringLiteral("Sum")), o.Sum);

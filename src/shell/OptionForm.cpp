@@ -44,7 +44,7 @@ TOptionForm readOptionForm(const QString& iniPath)
     f.printDeh = isOne(ini, "PrintDeh");
     f.saveHint = isOne(ini, "SaveHint");
     f.createBak = isOne(ini, "CreateBak");
-    f.cellAutoComplete = ini.intValue(kSystem, QStringLiteral("CellAutoComplete"), 1) != 0;
+    f.cellAutoComplete = o.CellAutoComplete;
     f.variable = colorOr(ini, "Variable", f.variable);
     f.amount = colorOr(ini, "Amount", f.amount);
     f.sum = colorOr(ini, "Sum", f.sum);

@@ -40,7 +40,7 @@ private Q_SLOTS:
                           "[Color]\r\nVariable=00FF00\r\nAmount=$0000FFFF0\r\nSum=#F0CAA6\r\n");
         // Numbers that read but cannot be used: no rows, an auto-save timer that overflows, no font.
         QTest::newRow("out of range")
-            << true << QByteArray("[System]\r\nSaveTime=40000\r\nRowHigh=0\r\nFontSize=-3\r\nFontName=\r\n");
+            << true << QByteArray("[System]\r\nSaveTime=40000\r\nRowHigh=0\r\nFontSize=-3\r\nFontName=\r\nCellAutoComplete=2\r\n");
         QTest::newRow("too big")
             << true << QByteArray("[System]\r\nSaveTime=-5\r\nRowHigh=100000\r\nFontSize=99999999999\r\n"
                                   "FontName=  \r\n");

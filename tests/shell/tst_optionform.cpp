@@ -80,7 +80,7 @@ private Q_SLOTS:
             << builtIn;
         QTest::newRow("huge numbers")
             << QByteArray("[System]\r\nRowHigh=99999999999\r\nFontSize=100000\r\n") << builtIn;
-        // Only 0 turns auto-completion off, as the file's other readers see it on for 1.
+        // Only 0 turns auto-completion off; another number reads as the default, on.
         TOptionForm two;
         QTest::newRow("auto-completion 2") << QByteArray("[System]\r\nCellAutoComplete=2\r\n") << two;
     }
