@@ -198,7 +198,8 @@ void GridReport::paintPage(QPainter& p, int index, const QRectF& paper) const
     p.translate(L.content.topLeft());
     p.scale(L.scale, L.scale);
     const QRectF area(0, 0, L.content.width() / L.scale, L.content.height() / L.scale);
-    p.setClipRect(area);
+    // Room for the outer border's width: a table that fills the width ends on the margin line.
+    p.setClipRect(area.adjusted(-4, -4, 4, 4));
 
     const int pages = pageCount();
     if (!L.title.isEmpty())

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void cleanup()
     {
         TFrmPreview::setPageSetupDialog({});
+        QFile::remove(programFile(QStringLiteral("Report.ini")));
         closeMainWindow();
     }
 
