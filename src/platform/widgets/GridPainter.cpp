@@ -64,22 +64,26 @@ void drawCellText(QPainter& p, const QRectF& cell, const QString& text, const QF
     if (text.isEmpty())
         return;
     QRectF inner = cell.adjusted(kCellPadX, 0, -kCellPadX, 0);
+    const QFontMetricsF fm(font);
+    // Most texts fit their cell as one line: those go without a clip of their own, which
+    // keeps PDF pages small.
+    const bool oneLine = !text.contains(u'\n');
+    const double advance = wrap && !oneLine ? 0 : fm.horizontalAdvance(text);
+    const bool fits = oneLine && advance <= inner.width() && fm.height() <= cell.height();
     p.save();
-    p.setClipRect(cell, Qt::IntersectClip);
-    if (!wrap && inner.width() > 0) {
+    if (!fits)
+        p.setClipRect(cell, Qt::IntersectClip);
+    if (!wrap && !fits && inner.width() > 0 && advance > inner.width()) {
         // A line too long for its cell is narrowed rather than cut: a number that lost its
         // first digits would print a wrong figure.
-        const double advance = QFontMetricsF(font).horizontalAdvance(text);
-        if (advance > inner.width()) {
-            const double factor = std::max(0.5, inner.width() / advance);
-            p.translate(inner.left(), 0);
-            p.scale(factor, 1);
-            inner = QRectF(0, inner.top(), inner.width() / factor, inner.height());
-        }
+        const double factor = std::max(0.5, inner.width() / advance);
+        p.translate(inner.left(), 0);
+        p.scale(factor, 1);
+        inner = QRectF(0, inner.top(), inner.width() / factor, inner.height());
     }
     p.setFont(font);
     p.setPen(color);
-    p.drawText(inner, text, textOption(a, v, wrap));
+    p.drawText(inner, text, textOption(a, v, wrap && !fits));
     p.restore();
 }
 

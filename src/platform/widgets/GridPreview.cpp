@@ -322,7 +322,8 @@ void GridPreviewWindow::previousPage()
 
 void GridPreviewWindow::zoom()
 {
-    m_panel->setZoom(m_zoomStep);
+    // Again: back to the whole page.
+    m_panel->setZoom(m_panel->zoom() == m_zoomStep ? 0 : m_zoomStep);
 }
 
 void GridPreviewWindow::toggleMargins()

@@ -102,7 +102,7 @@ public:
 
     // "%1" the page, "%2" the page count.
     void setStatusFormat(const QString& format);
-    // The zoom the Zoom button sets, per cent.
+    // The zoom the Zoom button sets (per cent); pressed again it shows the whole page.
     void setZoomStep(int percent) { m_zoomStep = percent; }
     // Default name and title for the PDF export.
     void setDocumentName(const QString& name) { m_documentName = name; }

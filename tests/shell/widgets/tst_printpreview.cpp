@@ -122,11 +122,15 @@ private Q_SLOTS:
         QCOMPARE(w.statusText(), status(pages - 1, pages));
         QVERIFY(next->isEnabled());
 
-        // Zoom shows the page at 75 % of its real size, the margin button toggles the lines.
+        // Zoom shows the page at 75 % of its real size and again the whole page; the margin
+        // button toggles the lines.
         const double fitted = w.panel()->pageRect().width();
         QTest::mouseClick(w.button(GridPreviewWindow::Zoom), Qt::LeftButton);
         QCOMPARE(w.panel()->zoom(), 75);
         QVERIFY(w.panel()->pageRect().width() != fitted);
+        QTest::mouseClick(w.button(GridPreviewWindow::Zoom), Qt::LeftButton);
+        QCOMPARE(w.panel()->zoom(), 0);
+        QCOMPARE(w.panel()->pageRect().width(), fitted);
         QVERIFY(!w.panel()->showMargins());
         QTest::mouseClick(w.button(GridPreviewWindow::Margins), Qt::LeftButton);
         QVERIFY(w.panel()->showMargins());
