@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace gridprint {
 
@@ -160,19 +162,57 @@ QColor toPrintColor(grid::Color c)
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
+// Fonts and their metrics by grid font: a big sheet has few fonts and many cells.
+struct FontMeasurer::Cache {
+    struct Entry {
+        QFont font;
+        QFontMetricsF metrics;
+        int lineHeight;
+        double widest;                             // the widest glyph's advance
+        QHash<QPair<QString, int>, int> wrapped;   // heights by text and width
+    };
+    QHash<grid::GridFont, std::shared_ptr<Entry>> fonts;
+
+    Entry& get(const grid::GridFont& gf)
+    {
+        auto it = fonts.constFind(gf);
+        if (it == fonts.constEnd()) {
+            const QFont f = toQFont(gf);
+            const QFontMetricsF fm(f);
+            it = fonts.insert(gf, std::make_shared<Entry>(Entry{f, fm, int(std::ceil(fm.lineSpacing())), fm.maxWidth(), {}}));
+        }
+        return **it;
+    }
+};
+
 FontMeasurer::FontMeasurer()
+    : m_cache(std::make_unique<Cache>())
 {
     installChineseFontSubstitutions();
 }
 
+FontMeasurer::~FontMeasurer() = default;
+
 int FontMeasurer::textHeight(const QString& text, const grid::GridFont& font, int width, bool wrap) const
 {
-    const QFont f = toQFont(font);
-    if (!wrap || text.isEmpty()) {
-        const qsizetype lines = text.count(u'\n') + 1;
-        return int(std::ceil(QFontMetricsF(f).lineSpacing() * double(lines)));
+    Cache::Entry& e = m_cache->get(font);
+    const qsizetype breaks = text.count(u'\n');
+    if (text.isEmpty() || (!wrap && breaks == 0))
+        return e.lineHeight;
+    if (!wrap)
+        return int(std::ceil(e.metrics.lineSpacing() * double(breaks + 1)));
+    // Most texts fit on one line, short ones surely; the others are laid out once per text.
+    if (breaks == 0 && double(text.size()) * e.widest <= width)
+        return e.lineHeight;
+    const QPair<QString, int> key(text, width);
+    auto it = e.wrapped.constFind(key);
+    if (it == e.wrapped.constEnd()) {
+        const int h = breaks == 0 && e.metrics.horizontalAdvance(text) <= width
+                          ? e.lineHeight
+                          : int(std::ceil(layoutHeight(text, e.font, width)));
+        it = e.wrapped.insert(key, h);
     }
-    return int(std::ceil(layoutHeight(text, f, width)));
+    return *it;
 }
 
 GridReport::GridReport(const grid::DataGrid& grid, const PrintSettings& settings, CellColorHook color)

@@ -34,7 +34,12 @@ QColor toPrintColor(grid::Color color);
 class FontMeasurer : public TextMeasurer {
 public:
     FontMeasurer();
+    ~FontMeasurer() override;
     int textHeight(const QString& text, const grid::GridFont& font, int width, bool wrap) const override;
+
+private:
+    struct Cache;
+    std::unique_ptr<Cache> m_cache;
 };
 
 // One report of a grid: the grid, its settings and the colour hook, cut into pages by build().
