@@ -67,7 +67,8 @@ void previewSheet(const CommandContext& c)
         return;
     gridprint::GridReport report(sheet->GridPrint());
     TFrmPreview::setUpReport(report, sheet->GridPrint(), job, c.settings->options());
-    TFrmPreview preview(report, sheet->GridPrint(), job, programFile(QStringLiteral("Report.ini")), c.window);
+    TFrmPreview preview(report, sheet->GridPrint(), job, programFile(QStringLiteral("Report.ini")),
+                        c.window->findChild<QAction*>(QStringLiteral("pageSetup"), Qt::FindDirectChildrenOnly), c.window);
     preview.exec();
 }
 

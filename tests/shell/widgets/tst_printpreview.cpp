@@ -6,6 +6,7 @@
 #include "shell/widgets/TFrmPreview.h"
 #include "support/widgets/MainWindowFixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -44,7 +45,7 @@ class TestPrintPreview : public QObject, protected MainWindowFixture {
         std::unique_ptr<gridprint::GridReport> report;
         std::unique_ptr<TFrmPreview> window;
     };
-    bool openPreview(TFrmChild* c, Preview& p)
+    bool openPreview(TFrmChild* c, Preview& p, QAction* pageSetup = nullptr)
     {
         QString error;
         if (!BuildPrintGrid(c->EGrid(), c->GridPrint(), m_main->settings().options(), c->path(),
@@ -53,7 +54,7 @@ class TestPrintPreview : public QObject, protected MainWindowFixture {
         p.report = std::make_unique<gridprint::GridReport>(c->GridPrint());
         TFrmPreview::setUpReport(*p.report, c->GridPrint(), p.job, m_main->settings().options());
         p.window = std::make_unique<TFrmPreview>(*p.report, c->GridPrint(), p.job, programFile(QStringLiteral("Report.ini")),
-                                                 m_main.get());
+                                                 pageSetup, m_main.get());
         return true;
     }
     static QString status(int page, int pages)
@@ -66,7 +67,6 @@ private Q_SLOTS:
     void init() { openMainWindow(); }
     void cleanup()
     {
-        TFrmPreview::setPageSetupDialog({});
         QFile::remove(programFile(QStringLiteral("Report.ini")));
         closeMainWindow();
     }
@@ -138,27 +138,29 @@ private Q_SLOTS:
         QTRY_VERIFY(!w.isVisible());
     }
 
-    // Page setup: without the dialog the button is off; with it, the new Report.ini applies
-    // at once: the pages are cut again on portrait paper.
+    // 页面设置 runs the main window's page setup command, then the Report.ini it leaves
+    // applies at once: the pages are cut again on portrait paper. Without the command the
+    // button is off.
     void pageSetupRoundTrip()
     {
         TFrmChild* c = newDocument(QStringLiteral("hall.VKD"));
         fill(c, 120);
         const QString ini = programFile(QStringLiteral("Report.ini"));
-        QFile::remove(ini);
         {
             Preview p;
             QVERIFY(openPreview(c, p));
             QVERIFY(!p.window->button(GridPreviewWindow::PageSetup)->isEnabled());
         }
+        QAction setup;
         int shown = 0;
-        TFrmPreview::setPageSetupDialog([&](QWidget*) {
+        connect(&setup, &QAction::triggered, this, [&] {
             ++shown;
             QFile f(ini);
-            return f.open(QIODevice::WriteOnly) && f.write("[PageInfo]\r\nOrientation=1\r\n") > 0;
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[PageInfo]\r\nOrientation=1\r\n");
         });
         Preview p;
-        QVERIFY(openPreview(c, p));
+        QVERIFY(openPreview(c, p, &setup));
         QVERIFY(!p.report->settings().portrait);
         QTest::mouseClick(p.window->button(GridPreviewWindow::PageSetup), Qt::LeftButton);
         QCOMPARE(shown, 1);
@@ -167,7 +169,6 @@ private Q_SLOTS:
         QVERIFY(paper.height() > paper.width());
         QVERIFY(p.window->panel()->pageRect().height() > p.window->panel()->pageRect().width());
         QCOMPARE(p.window->statusText(), status(1, p.window->panel()->pageCount()));
-        QFile::remove(ini);
     }
 
     // 导出PDF writes the pages shown, through the file dialog seam.
@@ -198,10 +199,12 @@ private Q_SLOTS:
         TFrmChild* c = newDocument(QStringLiteral("hall.VKD"));
         fill(c, 5);
         QString title, statusText;
+        bool setupEnabled = false;
         QTimer::singleShot(0, this, [&] {
             if (auto* w = qobject_cast<TFrmPreview*>(QApplication::activeModalWidget())) {
                 title = w->windowTitle();
                 statusText = w->statusText();
+                setupEnabled = w->button(GridPreviewWindow::PageSetup)->isEnabled();
                 w->close();
             }
         });
@@ -209,6 +212,8 @@ private Q_SLOTS:
         cmd().printPreview->trigger();
         QCOMPARE(title, QStringLiteral("Varnek钢结构算量-打印预览"));
         QCOMPARE(statusText, status(1, 1));
+        // 页面设置 of the preview is the main window's command.
+        QCOMPARE(setupEnabled, cmd().pageSetup->isEnabled());
         QVERIFY(MessageBox::shownTexts().isEmpty());
         // The copy stays after a preview, for the next printout of the window.
         QVERIFY(c->GridPrint().rowCount() > 1);
