@@ -1,0 +1,347 @@
+#include "summary/SteelSummary.h"
+
+#include "platform/NumberText.h"
+#include "platform/TextCodec.h"
+#include "sheet/SheetLayout.h"
+#include "sheet/TSheetCalc.h"
+
+#include <QByteArray>
+#include <QHashFunctions>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+namespace steelsummary {
+
+namespace {
+
+struct ColumnLayout {
+    const char16_t* title;
+    int width;              // 0: the grid's default width; -1: hidden
+    grid::HAlign align;
+};
+
+constexpr ColumnLayout kSumColumns[kSumColCount] = {
+    {u"序号", 30, grid::HAlign::General},
+    {u"类型规格", 200, grid::HAlign::Left},
+    {u"材料牌号", 80, grid::HAlign::Center},
+    {u"总长(m)或面积(m2)", 120, grid::HAlign::Right},
+    {u"总重量(Kg)", 100, grid::HAlign::Right},
+    {u"总面积(m2)", 100, grid::HAlign::Right},
+    {u"类型", -1, grid::HAlign::General},
+    {u"规格", -1, grid::HAlign::General},
+};
+
+// The detail copies the sheet's columns under the sheet's titles, with its own widths.
+constexpr ColumnLayout kDetailColumns[kDetailColCount] = {
+    {u"序号", 35, grid::HAlign::General},
+    {nullptr, 55, grid::HAlign::Center},    // 定额编号
+    {nullptr, 120, grid::HAlign::Left},     // 构件名称
+    {nullptr, 55, grid::HAlign::Center},    // 零件编号
+    {nullptr, 70, grid::HAlign::Center},    // 类型
+    {nullptr, 70, grid::HAlign::Center},    // 规格
+    {nullptr, 50, grid::HAlign::Center},    // 牌号
+    {nullptr, 180, grid::HAlign::Left},     // 长度m(面积m2)计算公式
+    {nullptr, 65, grid::HAlign::Right},     // 数量
+    {nullptr, 80, grid::HAlign::Center},    // 个数计算式
+    {nullptr, -1, grid::HAlign::Right},     // 个数值
+    {nullptr, 65, grid::HAlign::Right},     // 单重
+    {nullptr, 70, grid::HAlign::Center},    // 单重(单位)
+    {nullptr, 80, grid::HAlign::Right},     // 总重量(Kg)
+    {nullptr, 70, grid::HAlign::Right},     // 表面积(m2)
+    {nullptr, 80, grid::HAlign::Right},     // 总面积(m2)
+    {nullptr, 50, grid::HAlign::Center},    // 变量
+    {nullptr, 80, grid::HAlign::Left},      // 备注
+    {nullptr, -1, grid::HAlign::General},   // ID
+    {nullptr, -1, grid::HAlign::General},   // SID
+    {nullptr, 0, grid::HAlign::General},    // 构件数
+};
+
+void applyColumns(grid::DataGrid& g, const ColumnLayout* columns, int count, int rowHeight)
+{
+    g.setColCount(count);
+    g.setRowCount(std::max(g.rowCount(), 1));
+    g.setFixedRows(1);
+    g.setFixedCols(1);
+    for (int c = 0; c < count; ++c) {
+        const ColumnLayout& l = columns[c];
+        g.setText(c, 0, l.title ? QString::fromUtf16(l.title) : QString::fromUtf16(sheetColumn(c).title));
+        g.setColVisible(c, l.width >= 0);
+        g.setColWidth(c, l.width > 0 ? l.width : g.defaultColWidth());
+        g.setColAlign(c, l.align);
+    }
+    g.setDefaultRowHeight(rowHeight);
+    g.setRowHeight(0, rowHeight);
+}
+
+// A group: trimmed type, specification and grade. The views point into the sheet's own
+// texts, so finding a row's group costs no allocation.
+struct Key {
+    QStringView type;
+    QStringView spec;
+    QStringView grade;
+    bool operator==(const Key&) const = default;
+};
+
+struct KeyHash {
+    size_t operator()(const Key& k) const noexcept
+    {
+        size_t seed = qHash(k.type);
+        seed = seed * 31 + qHash(k.spec);
+        return seed * 31 + qHash(k.grade);
+    }
+};
+
+struct Group {
+    Key key;
+    int firstRow = 0;       // the row whose untrimmed type and specification the summary keeps
+    double length = 0;
+    double weight = 0;
+    double area = 0;
+    QByteArray typeSpecBytes;   // GBK, for the order
+    QByteArray gradeBytes;
+    QByteArray typeBytes;
+};
+
+// The rows that can make up a group: no member or summary row, type and specification
+// present (a cell of blanks counts as present and gives an empty part).
+bool qualifies(const grid::DataGrid& sheet, int r)
+{
+    const QString& partNo = sheet.text(scPartNo, r);
+    if (partNo == kMemberMarker || partNo == kSummaryMarker)
+        return false;
+    return !sheet.text(scType, r).isEmpty() && !sheet.text(scSpec, r).isEmpty();
+}
+
+Key keyOf(const grid::DataGrid& sheet, int r)
+{
+    return Key{QStringView(sheet.text(scType, r)).trimmed(), QStringView(sheet.text(scSpec, r)).trimmed(),
+               QStringView(sheet.text(scGrade, r)).trimmed()};
+}
+
+double number(const grid::DataGrid& sheet, int col, int r, double def)
+{
+    return double(numtext::toNumber(sheet.text(col, r), def));
+}
+
+QString shown(double value)
+{
+    QString out;
+    // A sum beyond what a double holds shows the sheet's own error text and adds nothing to the total.
+    if (!numtext::formatFloat(numtext::kWeight, value, out))
+        return TSheetCalc::kFormulaError;
+    return out;
+}
+
+// Ordinal GBK order of type + specification, then of the grade with an empty grade after
+// the others; the type alone parts groups whose joined texts happen to be equal.
+bool groupBefore(const Group* a, const Group* b)
+{
+    if (int c = a->typeSpecBytes.compare(b->typeSpecBytes); c != 0)
+        return c < 0;
+    if (a->gradeBytes.isEmpty() != b->gradeBytes.isEmpty())
+        return b->gradeBytes.isEmpty();
+    if (int c = a->gradeBytes.compare(b->gradeBytes); c != 0)
+        return c < 0;
+    if (int c = a->typeBytes.compare(b->typeBytes); c != 0)
+        return c < 0;
+    // Texts GBK cannot hold all become '?': their own order keeps the result stable.
+    const QString ta = a->key.type.toString() + a->key.spec.toString() + a->key.grade.toString();
+    const QString tb = b->key.type.toString() + b->key.spec.toString() + b->key.grade.toString();
+    return ta < tb;
+}
+
+} // namespace
+
+void setupSumGrid(grid::DataGrid& sum)
+{
+    applyColumns(sum, kSumColumns, kSumColCount, 22);
+    // The grade wraps, and rows grow to fit it.
+    sum.setColWordWrap(smGrade, true);
+    sum.setAutoRowHeight(true);
+}
+
+void setupReGrid(grid::DataGrid& detail)
+{
+    applyColumns(detail, kDetailColumns, kDetailColCount, 20);
+}
+
+int aggregate(const grid::DataGrid& sheet, grid::DataGrid& sum, IRefreshReporter* reporter)
+{
+    const int n = sheet.rowCount();
+    if (reporter)
+        reporter->showProgress(std::max(n - 1, 0));
+
+    std::vector<Group> groups;
+    std::unordered_map<Key, int, KeyHash> index;
+    for (int r = 1; r < n; ++r) {
+        // A rare report keeps the progress bar from costing more than the scan.
+        if (reporter && (r & 1023) == 0)
+            reporter->setProgress(r);
+        if (!qualifies(sheet, r))
+            continue;
+        const Key key = keyOf(sheet, r);
+        auto [it, added] = index.try_emplace(key, int(groups.size()));
+        if (added) {
+            groups.push_back(Group{});
+            groups.back().key = key;
+            groups.back().firstRow = r;
+        }
+        Group& g = groups[size_t(it->second)];
+        const double members = number(sheet, scMemberCount, r, 1);
+        g.length += number(sheet, scQuantity, r, 0) * number(sheet, scCountValue, r, 0) * members;
+        g.weight += number(sheet, scTotalWeight, r, 0) * members;
+        g.area += number(sheet, scTotalArea, r, 0) * members;
+    }
+    if (reporter)
+        reporter->setProgress(std::max(n - 1, 0));
+
+    std::vector<const Group*> order;
+    order.reserve(groups.size());
+    for (Group& g : groups) {
+        g.typeBytes = textcodec::toGbk(g.key.type.toString());
+        g.typeSpecBytes = g.typeBytes + textcodec::toGbk(g.key.spec.toString());
+        g.gradeBytes = textcodec::toGbk(g.key.grade.toString());
+        order.push_back(&g);
+    }
+    std::sort(order.begin(), order.end(), groupBefore);
+
+    sum.beginUpdate();
+    setupSumGrid(sum);
+    sum.setRowCount(1);
+    sum.setRowCount(int(order.size()) + 2);
+    double totalWeight = 0;
+    double totalArea = 0;
+    int row = 1;
+    for (const Group* g : order) {
+        sum.setText(smNo, row, QString::number(row));
+        sum.setText(smTypeSpec, row, g->key.type.toString() + g->key.spec.toString());
+        sum.setText(smGrade, row, g->key.grade.toString());
+        sum.setText(smLength, row, shown(g->length));
+        const QString weight = shown(g->weight);
+        const QString area = shown(g->area);
+        sum.setText(smWeight, row, weight);
+        sum.setText(smArea, row, area);
+        sum.setText(smType, row, sheet.text(scType, g->firstRow));
+        sum.setText(smSpec, row, sheet.text(scSpec, g->firstRow));
+        // The total adds what the rows show, so it agrees with a sum made by hand.
+        totalWeight += double(numtext::toNumber(weight, 0));
+        totalArea += double(numtext::toNumber(area, 0));
+        ++row;
+    }
+    sum.setText(smTypeSpec, row, kTotalCaption.toString());
+    sum.setText(smWeight, row, shown(totalWeight));
+    sum.setText(smArea, row, shown(totalArea));
+    sum.setCurrentCell(smTypeSpec, 1);
+    sum.endUpdate();
+
+    if (reporter)
+        reporter->hideProgress();
+    return int(order.size());
+}
+
+bool isTotalRow(const grid::DataGrid& sum, int row)
+{
+    return row > 0 && row == sum.rowCount() - 1 && sum.text(smTypeSpec, row) == kTotalCaption;
+}
+
+int fillDetail(const grid::DataGrid& sheet, const grid::DataGrid& sum, int sumRow, grid::DataGrid& detail)
+{
+    detail.beginUpdate();
+    setupReGrid(detail);
+    detail.setRowCount(1);
+    int added = 0;
+    if (sumRow > 0 && sumRow < sum.rowCount() && !isTotalRow(sum, sumRow)) {
+        const Key want{QStringView(sum.text(smType, sumRow)).trimmed(), QStringView(sum.text(smSpec, sumRow)).trimmed(),
+                       QStringView(sum.text(smGrade, sumRow)).trimmed()};
+        std::vector<int> rows;
+        for (int r = 1; r < sheet.rowCount(); ++r)
+            if (qualifies(sheet, r) && keyOf(sheet, r) == want)
+                rows.push_back(r);
+        detail.setRowCount(int(rows.size()) + 1);
+        for (int r : rows) {
+            ++added;
+            detail.setText(0, added, QString::number(r));
+            for (int c = 1; c < kDetailColCount; ++c)
+                detail.setText(c, added, sheet.text(c, r));
+        }
+    }
+    detail.setCurrentCell(1, 1);
+    detail.endUpdate();
+    return added;
+}
+
+int detailSheetRow(const grid::DataGrid& detail, int detailRow, const grid::DataGrid& sheet)
+{
+    if (detailRow < 1 || detailRow >= detail.rowCount())
+        return -1;
+    bool ok = false;
+    const int r = detail.text(0, detailRow).toInt(&ok);
+    return ok && r >= 1 && r < sheet.rowCount() ? r : -1;
+}
+
+QString projectName(const QString& caption)
+{
+    const qsizetype slash = std::max(caption.lastIndexOf(u'/'), caption.lastIndexOf(u'\\'));
+    const QString file = caption.mid(slash + 1);
+    // The document types all have a point and three letters; a name without any keeps all of it.
+    if (file.size() >= 4 && file[file.size() - 4] == u'.')
+        return file.left(file.size() - 4);
+    const qsizetype dot = file.lastIndexOf(u'.');
+    return dot > 0 ? file.left(dot) : file;
+}
+
+void applyPrintSetup(grid::DataGrid& sum)
+{
+    grid::PrintSetup& p = sum.mutablePrintSetup();
+    p.paperSize = 9;
+    p.paperWidthMM = 209.97;
+    p.paperHeightMM = 296.93;
+    p.portrait = true;
+    p.topMarginMM = 15;
+    p.leftMarginMM = 12;
+    p.rightMarginMM = 12;
+    p.bottomMarginMM = 6;
+    p.headerMarginMM = 20;
+    p.footerMarginMM = 6;
+    grid::PrintTitle title;
+    title.caption = kPrintTitle.toString();
+    title.font.name = QStringLiteral("黑体");
+    title.font.height = -19;
+    title.align = grid::HAlign::Center;
+    p.titles = {title};
+    p.headers.clear();
+    p.footers.clear();
+    p.isPrintAll = true;
+    p.topTitleRow = 0;
+    p.topTitleRowCount = 1;
+    p.leftTitleCol = 0;
+    p.leftTitleColCount = 1;
+    p.isPrintGridBorders = true;
+    p.isPrintGridLines = true;
+    p.monochrome = true;
+    p.isFitGridToPageWidth = true;
+    p.isExtendGridToPageHeight = true;
+}
+
+void setPageHeader(grid::DataGrid& sum, const QString& name)
+{
+    grid::PrintSetup& p = sum.mutablePrintSetup();
+    p.isFitGridToPageWidth = true;
+    p.headers.clear();
+    grid::PrintHeaderItem left;
+    left.caption = QStringLiteral("工程名称：") + name;
+    left.style.hAlign = grid::HAlign::Left;
+    left.font = sum.font();
+    left.row = 2;
+    left.col = 0;
+    left.printOnAllPages = true;
+    grid::PrintHeaderItem right = left;
+    right.caption = QStringLiteral("第&[Page]页 共&[Pages]页");
+    right.style.hAlign = grid::HAlign::Right;
+    right.col = 3;
+    p.headers = {left, right};
+}
+
+} // namespace steelsummary
