@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QHashFunctions>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <unordered_map>
@@ -104,25 +105,45 @@ struct Group {
     QByteArray typeBytes;
 };
 
+// The texts of one sheet row, read straight from the row: the scan reads nine cells of every
+// row, and going through the grid's lookup for each was most of its time.
+class RowTexts {
+public:
+    RowTexts(const grid::DataGrid& sheet, int r)
+        : m_cells(sheet.row(r).cells)
+        , m_cols(size_t(sheet.colCount()))
+    {
+    }
+    const QString& operator[](int c) const
+    {
+        static const QString empty;
+        return size_t(c) < m_cells.size() && size_t(c) < m_cols ? m_cells[size_t(c)].text : empty;
+    }
+
+private:
+    const std::vector<grid::GridCell>& m_cells;
+    size_t m_cols;
+};
+
 // The rows that can make up a group: no member or summary row, type and specification
 // present (a cell of blanks counts as present and gives an empty part).
-bool qualifies(const grid::DataGrid& sheet, int r)
+bool qualifies(const RowTexts& row)
 {
-    const QString& partNo = sheet.text(scPartNo, r);
-    if (partNo == kMemberMarker || partNo == kSummaryMarker)
+    // "*" or "**" exactly; most part numbers are longer or not a star, so the length goes first.
+    const QString& partNo = row[scPartNo];
+    if (partNo.size() <= 2 && (partNo == kMemberMarker || partNo == kSummaryMarker))
         return false;
-    return !sheet.text(scType, r).isEmpty() && !sheet.text(scSpec, r).isEmpty();
+    return !row[scType].isEmpty() && !row[scSpec].isEmpty();
 }
 
-Key keyOf(const grid::DataGrid& sheet, int r)
+Key keyOf(const RowTexts& row)
 {
-    return Key{QStringView(sheet.text(scType, r)).trimmed(), QStringView(sheet.text(scSpec, r)).trimmed(),
-               QStringView(sheet.text(scGrade, r)).trimmed()};
+    return Key{QStringView(row[scType]).trimmed(), QStringView(row[scSpec]).trimmed(), QStringView(row[scGrade]).trimmed()};
 }
 
-double number(const grid::DataGrid& sheet, int col, int r, double def)
+double number(const RowTexts& row, int col, double def)
 {
-    return double(numtext::toNumber(sheet.text(col, r), def));
+    return double(numtext::toNumber(row[col], def));
 }
 
 QString shown(double value)
@@ -179,9 +200,10 @@ int aggregate(const grid::DataGrid& sheet, grid::DataGrid& sum, IRefreshReporter
         // A rare report keeps the progress bar from costing more than the scan.
         if (reporter && (r & 1023) == 0)
             reporter->setProgress(r);
-        if (!qualifies(sheet, r))
+        const RowTexts row(sheet, r);
+        if (!qualifies(row))
             continue;
-        const Key key = keyOf(sheet, r);
+        const Key key = keyOf(row);
         auto [it, added] = index.try_emplace(key, int(groups.size()));
         if (added) {
             groups.push_back(Group{});
@@ -189,20 +211,25 @@ int aggregate(const grid::DataGrid& sheet, grid::DataGrid& sum, IRefreshReporter
             groups.back().firstRow = r;
         }
         Group& g = groups[size_t(it->second)];
-        const double members = number(sheet, scMemberCount, r, 1);
-        g.length += number(sheet, scQuantity, r, 0) * number(sheet, scCountValue, r, 0) * members;
-        g.weight += number(sheet, scTotalWeight, r, 0) * members;
-        g.area += number(sheet, scTotalArea, r, 0) * members;
+        const double members = number(row, scMemberCount, 1);
+        g.length += number(row, scQuantity, 0) * number(row, scCountValue, 0) * members;
+        g.weight += number(row, scTotalWeight, 0) * members;
+        g.area += number(row, scTotalArea, 0) * members;
     }
     if (reporter)
         reporter->setProgress(std::max(n - 1, 0));
 
     std::vector<const Group*> order;
     order.reserve(groups.size());
+    // One encoder for all the keys: opening a converter costs more than a key's text.
+    QStringEncoder gbk("GBK");
+    auto bytes = [&gbk](QStringView text) -> QByteArray {
+        return gbk.isValid() ? QByteArray(gbk.encode(text)) : textcodec::toGbk(text.toString());
+    };
     for (Group& g : groups) {
-        g.typeBytes = textcodec::toGbk(g.key.type.toString());
-        g.typeSpecBytes = g.typeBytes + textcodec::toGbk(g.key.spec.toString());
-        g.gradeBytes = textcodec::toGbk(g.key.grade.toString());
+        g.typeBytes = bytes(g.key.type);
+        g.typeSpecBytes = g.typeBytes + bytes(g.key.spec);
+        g.gradeBytes = bytes(g.key.grade);
         order.push_back(&g);
     }
     std::sort(order.begin(), order.end(), groupBefore);
@@ -257,7 +284,7 @@ int fillDetail(const grid::DataGrid& sheet, const grid::DataGrid& sum, int sumRo
                        QStringView(sum.text(smGrade, sumRow)).trimmed()};
         std::vector<int> rows;
         for (int r = 1; r < sheet.rowCount(); ++r)
-            if (qualifies(sheet, r) && keyOf(sheet, r) == want)
+            if (const RowTexts row(sheet, r); qualifies(row) && keyOf(row) == want)
                 rows.push_back(r);
         detail.setRowCount(int(rows.size()) + 1);
         for (int r : rows) {
