@@ -30,6 +30,8 @@ int main(int argc, char** argv)
         return cli::runTool(args);
     if (command == QLatin1String("library"))
         return cli::runLibrary(args);
+    if (command == QLatin1String("summary"))
+        return cli::runSummary(args);
     if (command == QLatin1String("export") || command == QLatin1String("import"))
         return command == QLatin1String("export") ? cli::runExport(args) : cli::runImport(args);
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {

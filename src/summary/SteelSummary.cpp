@@ -1,11 +1,17 @@
 #include "summary/SteelSummary.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/CsvText.h"
+#include "platform/FileFormat.h"
 #include "platform/NumberText.h"
 #include "platform/TextCodec.h"
+#include "platform/XlsFile.h"
 #include "sheet/SheetLayout.h"
 #include "sheet/TSheetCalc.h"
 
 #include <QByteArray>
+#include <QFileInfo>
+#include <QStringList>
 #include <QHashFunctions>
 #include <QStringEncoder>
 
@@ -306,6 +312,49 @@ int detailSheetRow(const grid::DataGrid& detail, int detailRow, const grid::Data
     bool ok = false;
     const int r = detail.text(0, detailRow).toInt(&ok);
     return ok && r >= 1 && r < sheet.rowCount() ? r : -1;
+}
+
+QByteArray summaryCsv(const grid::DataGrid& sum)
+{
+    QByteArray out("\xEF\xBB\xBF");
+    for (int r = 0; r < sum.rowCount(); ++r) {
+        QStringList fields;
+        for (int c = 0; c < sum.colCount(); ++c)
+            if (sum.colVisible(c))
+                fields << sum.text(c, r);
+        csv::appendRecord(out, fields);
+    }
+    return out;
+}
+
+QString exportFilter()
+{
+    return QStringLiteral("Excel文件(*.xls);;Excel 2007文件(*.xlsx);;CSV文件(*.csv)");
+}
+
+QString unsupportedExportMessage(const QString& path)
+{
+    return QStringLiteral("无法保存文件“%1”：不支持的文件类型，可用的扩展名是 .xls、.xlsx、.csv").arg(path);
+}
+
+bool exportSummary(const grid::DataGrid& sum, const QString& path, QString& error)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    QString why;
+    bool ok = false;
+    if (suffix == u"xls")
+        ok = xls::writeXls(sum, kSheetName.toString(), path, why);
+    else if (suffix == u"xlsx")
+        ok = xls::writeXlsx(sum, kSheetName.toString(), path, why);
+    else if (suffix == u"csv")
+        ok = AtomicFile::writeFile(path, summaryCsv(sum), &why);
+    else {
+        error = unsupportedExportMessage(path);
+        return false;
+    }
+    if (!ok)
+        error = fileformats::cannotSaveMessage(path, why);
+    return ok;
 }
 
 QString projectName(const QString& caption)

@@ -2,6 +2,7 @@
 
 #include "platform/grid/DataGrid.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -55,6 +56,16 @@ int fillDetail(const grid::DataGrid& sheet, const grid::DataGrid& sum, int sumRo
 // The sheet row that detail row `detailRow` stands for, or -1 when it names none of
 // `sheet`'s data rows (the sheet changed since).
 int detailSheetRow(const grid::DataGrid& detail, int detailRow, const grid::DataGrid& sheet);
+
+// Export of a summary: .xls or .xlsx (the hidden columns hidden) or .csv (the visible
+// columns), by the extension of `path` in any letter case. Atomic; false with a Chinese reason.
+bool exportSummary(const grid::DataGrid& sum, const QString& path, QString& error);
+QByteArray summaryCsv(const grid::DataGrid& sum);
+// The worksheet name of exported summaries.
+inline constexpr QStringView kSheetName = u"钢材汇总表";
+// What a save dialog offers and an unsupported name is told.
+QString exportFilter();
+QString unsupportedExportMessage(const QString& path);
 
 // The project name a printout of the document `caption` (a path) carries: its file name
 // without the extension.
