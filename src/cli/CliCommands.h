@@ -20,5 +20,6 @@ int runDump(const QStringList& args);
 int runTool(const QStringList& args);
 int runExport(const QStringList& args);
 int runImport(const QStringList& args);
+int runPrint(const QStringList& args);
 
 } // namespace cli
