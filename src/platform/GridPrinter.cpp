@@ -127,6 +127,11 @@ bool cellWraps(const grid::DataGrid& g, int col, int row)
     return (g.style(g.cellStyle(col, row)).options & grid::coWrapText) || g.colWordWrap(col);
 }
 
+bool printWraps(const grid::DataGrid& g, const PrintSettings& s, int col, int row)
+{
+    return (row >= s.titleRow && row < s.titleRow + s.titleRowCount) || cellWraps(g, col, row);
+}
+
 grid::GridFont cellPrintFont(const grid::DataGrid& g, int col, int row)
 {
     const grid::GridCell* c = g.cell(col, row);
@@ -265,7 +270,7 @@ Layout paginate(const grid::DataGrid& g, const PrintSettings& s, const TextMeasu
             if (w <= 0)
                 continue;
             const grid::GridFont f = cellPrintFont(g, c, r);
-            const int textH = cellWraps(g, c, r) ? m.textHeight(text, f, std::max(1, w - 2 * kCellPadX), true)
+            const int textH = printWraps(g, s, c, r) ? m.textHeight(text, f, std::max(1, w - 2 * kCellPadX), true)
                                                  : lineHeight(f);
             h = std::max(h, textH + 2 * kCellPadY);
         }

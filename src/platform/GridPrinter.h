@@ -130,6 +130,9 @@ QString expandPageFields(const QString& caption, int page, int pages);
 grid::HAlign cellAlign(const grid::DataGrid& grid, int col, int row);
 bool cellWraps(const grid::DataGrid& grid, int col, int row);
 grid::GridFont cellPrintFont(const grid::DataGrid& grid, int col, int row);
+// Whether a printed cell breaks its text into lines: its own wrap, and every cell of the
+// repeated title rows, whose headings must not be cut.
+bool printWraps(const grid::DataGrid& grid, const PrintSettings& settings, int col, int row);
 // The merged range whose anchor (top-left) or inside this cell is; null when none.
 const grid::GridRange* mergeAt(const grid::DataGrid& grid, int col, int row);
 

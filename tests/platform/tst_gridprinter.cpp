@@ -159,7 +159,7 @@ void TestGridPrinter::pages()
 }
 
 // Rows grow to the wrapped height of their text in the fitted (narrower) columns; a merged
-// range measures with its whole width; cells without wrap stay one line.
+// range measures with its whole width; cells without wrap stay one line, headings excepted.
 void TestGridPrinter::wrappedRowsGrowInFittedColumns()
 {
     grid::DataGrid g;
@@ -172,6 +172,7 @@ void TestGridPrinter::wrappedRowsGrowInFittedColumns()
     g.setText(2, 2, QString(30, u'y'));   // no wrap: one line
     g.setText(1, 3, QString(30, u'z'));
     g.mergeCells({1, 3, 2, 3});           // columns 1-2 of row 3
+    g.setText(3, 0, QString(10, u'h'));   // a heading wraps even in a column without wrap
     PrintSettings s = bodyOf(200, 1000);  // fitted: each column 50 wide, 46 for text
     const Layout L = paginate(g, s, FakeMeasurer());
     QCOMPARE(L.colWidths[1], 50);
@@ -179,6 +180,7 @@ void TestGridPrinter::wrappedRowsGrowInFittedColumns()
     QCOMPARE(L.rowHeights[2], 20);
     QCOMPARE(L.rowHeights[3], 4 * 10 + 2 * kCellPadY);  // 96 wide: 9 a line → 4 lines
     QCOMPARE(L.rowHeights[4], 20);
+    QCOMPARE(L.rowHeights[0], 3 * 10 + 2 * kCellPadY);
 }
 
 void TestGridPrinter::pageFields()

@@ -63,9 +63,20 @@ void drawCellText(QPainter& p, const QRectF& cell, const QString& text, const QF
 {
     if (text.isEmpty())
         return;
-    const QRectF inner = cell.adjusted(kCellPadX, 0, -kCellPadX, 0);
+    QRectF inner = cell.adjusted(kCellPadX, 0, -kCellPadX, 0);
     p.save();
     p.setClipRect(cell, Qt::IntersectClip);
+    if (!wrap && inner.width() > 0) {
+        // A line too long for its cell is narrowed rather than cut: a number that lost its
+        // first digits would print a wrong figure.
+        const double advance = QFontMetricsF(font).horizontalAdvance(text);
+        if (advance > inner.width()) {
+            const double factor = std::max(0.5, inner.width() / advance);
+            p.translate(inner.left(), 0);
+            p.scale(factor, 1);
+            inner = QRectF(0, inner.top(), inner.width() / factor, inner.height());
+        }
+    }
     p.setFont(font);
     p.setPen(color);
     p.drawText(inner, text, textOption(a, v, wrap));
@@ -245,7 +256,7 @@ void GridReport::paintPage(QPainter& p, int index, const QRectF& paper) const
             return;
         const grid::GridStyle& st = m_grid.style(m_grid.cellStyle(col, row));
         drawCellText(p, rect, text, toQFont(cellPrintFont(m_grid, col, row)), toPrintColor(st.fontColor),
-                     cellAlign(m_grid, col, row), st.vAlign, cellWraps(m_grid, col, row));
+                     cellAlign(m_grid, col, row), st.vAlign, printWraps(m_grid, m_settings, col, row));
     };
 
     for (int j = 0; j < nr; ++j) {
