@@ -17,6 +17,8 @@ set(allowed_tools formula platform docfile sheet steel)
 set(allowed_shell formula platform docfile sheet steel summary tools)
 set(subsystems formula platform docfile sheet steel summary tools shell)
 set(free_modules app cli)
+# The painting of printed pages (Qt Gui, no widgets) that varnek-cli shares for PDF files.
+set(paint_headers "^platform/widgets/GridPaint[A-Za-z]*\\.h$")
 
 get_filename_component(SRC "${SRC}" ABSOLUTE)
 if(NOT IS_DIRECTORY "${SRC}")
@@ -64,7 +66,8 @@ foreach(f IN LISTS files)
       if(header MATCHES "^([^/]+)/")
         set(target "${CMAKE_MATCH_1}")
       endif()
-      if(NOT window_code AND header MATCHES "(^|/)widgets/")
+      if(NOT window_code AND header MATCHES "(^|/)widgets/"
+         AND NOT (module STREQUAL "cli" AND header MATCHES "${paint_headers}"))
         set(reason "window header outside a widgets/ folder")
       elseif(NOT module IN_LIST free_modules AND NOT target STREQUAL module
              AND target IN_LIST subsystems AND NOT target IN_LIST allowed_${module})

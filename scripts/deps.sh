@@ -5,7 +5,7 @@ pkgs=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libmuparser-dev libpugixml-dev libbenchmark-dev
-  libgsf-1-dev libxlsxwriter-dev libreoffice-calc-nogui python3-xlrd
+  libgsf-1-dev libxlsxwriter-dev libreoffice-calc-nogui python3-xlrd poppler-utils
   xvfb xauth fonts-arphic-uming fonts-wqy-microhei locales
 )
 SUDO=""

@@ -2,6 +2,7 @@
 #include "shell/widgets/TFrmSplash.h"
 #include "Measure.h"
 #include "platform/QtTranslation.h"
+#include "platform/widgets/GridPainter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,10 +18,9 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(TFrmSplash::programIcon());
     // A Chinese program on any system: Qt's own buttons and dialogs in Chinese too.
     installQtChineseTranslation();
-    // Sheets and dialogs ask for the Windows Song face by name; give them the Song-style
-    // face this system has rather than whatever sans-serif the font matcher picks.
-    for (const QString& song : {QStringLiteral("宋体"), QStringLiteral("SimSun")})
-        QFont::insertSubstitutions(song, {QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Micro Hei")});
+    // Sheets, dialogs and printouts ask for the Windows Song and Hei faces by name; give them
+    // the faces this system has rather than whatever the font matcher picks.
+    gridprint::installChineseFontSubstitutions();
 
     const bool measuring = qEnvironmentVariableIsSet("VARNEK_MEASURE");
     auto* splash = new TFrmSplash(measuring ? 0 : 600);

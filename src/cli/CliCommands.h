@@ -20,6 +20,7 @@ int runDump(const QStringList& args);
 int runTool(const QStringList& args);
 int runExport(const QStringList& args);
 int runImport(const QStringList& args);
+int runPrint(const QStringList& args);
 int runSummary(const QStringList& args);
 
 } // namespace cli

@@ -2,18 +2,25 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliLibrary.h"
+#include "platform/widgets/GridPainter.h"
 
 #include <QCoreApplication>
 
 #include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Only the commands that paint need fonts and so a GUI application (offscreen unless a
+    // platform is chosen); every other command keeps running without a display.
+    const bool paints = argc > 1 && std::strcmp(argv[1], "print") == 0;
+    const std::unique_ptr<QCoreApplication> app =
+        paints ? gridprint::createPaintingApplication(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     // Qt adopts the user's locale; numbers on the command line always use a point.
     std::setlocale(LC_NUMERIC, "C");
-    QStringList args = app.arguments();
+    QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     if (args.isEmpty()) {
         std::fputs(cli::usage().toUtf8().constData(), stderr);
@@ -34,6 +41,8 @@ int main(int argc, char** argv)
         return cli::runSummary(args);
     if (command == QLatin1String("export") || command == QLatin1String("import"))
         return command == QLatin1String("export") ? cli::runExport(args) : cli::runImport(args);
+    if (command == QLatin1String("print"))
+        return cli::runPrint(args);
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
         std::fputs(cli::usage().toUtf8().constData(), stdout);
         return 0;

@@ -124,8 +124,8 @@ MainCommands::MainCommands(QMainWindow* w)
     saveFileAs = make("saveFileAs", QStringLiteral("另存为(&A)..."), {}, NeedsSheet);
     exportExcel = make("exportExcel", QStringLiteral("导出EXCEL(&E)"), {}, NeedsSheet | Planned);
     pageSetup = make("pageSetup", QStringLiteral("页面设置(&G)"), {}, Planned);
-    printPreview = make("printPreview", QStringLiteral("打印预览(&V)"), {}, NeedsSheet | Planned);
-    print = make("print", QStringLiteral("打印(&P)"), QKeySequence(Qt::CTRL | Qt::Key_P), NeedsSheet | Planned);
+    printPreview = make("printPreview", QStringLiteral("打印预览(&V)"), {}, NeedsSheet);
+    print = make("print", QStringLiteral("打印(&P)"), QKeySequence(Qt::CTRL | Qt::Key_P), NeedsSheet);
     exit = make("exit", QStringLiteral("退出(&X)"));
 
     undo = make("undo", QStringLiteral("撤消(&Z)"), QKeySequence(Qt::CTRL | Qt::Key_Z), NeedsSheet);

@@ -63,7 +63,6 @@ private Q_SLOTS:
         TFrmChild* c = newDocument(QStringLiteral("a.VKD"));
         QVERIFY(c);
         QTRY_VERIFY(cmd().steelTotal->isEnabled());
-        QVERIFY(!cmd().print->isEnabled());
         QVERIFY(!cmd().about->isEnabled());
         cmd().steelTotal->trigger();
         QCOMPARE(s_totalSheet, static_cast<QWidget*>(c));

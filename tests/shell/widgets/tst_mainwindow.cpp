@@ -44,9 +44,10 @@ private Q_SLOTS:
         QTRY_VERIFY(cmd().saveFile->isEnabled());
         QVERIFY(cmd().refresh->isEnabled());
         QVERIFY(cmd().memberDirectory->isEnabled());
+        QVERIFY(cmd().print->isEnabled());
+        QVERIFY(cmd().printPreview->isEnabled());
         // Windows of later work stay off even with a sheet open.
         QVERIFY(!cmd().steelTotal->isEnabled());
-        QVERIFY(!cmd().print->isEnabled());
         QVERIFY(!cmd().options->isEnabled());
         QVERIFY(!cmd().importExcel->isEnabled());
 

@@ -1,2 +1,4 @@
 #include "shell/DocumentIO.h"
 #include <QApplication>
+#include "platform/widgets/GridPainter.h"
+#include "platform/widgets/GridView.h"
