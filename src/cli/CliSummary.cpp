@@ -1,10 +1,11 @@
-// varnek-cli summary: the steel summary window's table without the window.
+// varnek-cli summary: the steel summary window's table without the window, also as its printout.
 
 #include "cli/CliCommands.h"
 
 #include "platform/AppOptions.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileFormat.h"
+#include "platform/widgets/GridPainter.h"
 #include "sheet/SheetFiles.h"
 #include "sheet/TSheetCalc.h"
 #include "summary/SteelSummary.h"
@@ -126,8 +127,8 @@ int runSummary(const QStringList& args)
     // Decided before any work, as for `sheet`.
     if (!out.isEmpty()) {
         const QString suffix = QFileInfo(out).suffix().toLower();
-        if (suffix != u"xls" && suffix != u"xlsx" && suffix != u"csv")
-            return fail(unsupportedExportMessage(out));
+        if (suffix != u"xls" && suffix != u"xlsx" && suffix != u"csv" && suffix != u"pdf")
+            return fail(unsupportedExportMessage(out) + QStringLiteral("、.pdf"));
     }
 
     grid::DataGrid sheet;
@@ -145,8 +146,13 @@ int runSummary(const QStringList& args)
     grid::DataGrid sum;
     aggregate(sheet, sum);
 
-    if (!out.isEmpty()) {
-        applyPrintSetup(sum);
+    if (out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        // The pages a preview shows, with its page header.
+        gridprint::GridReport report(sum, printSettings(sum, projectName(in), true), printColor);
+        report.build();
+        if (!gridprint::writePdf(report, out, error, kPrintTitle.toString()))
+            return fail(error);
+    } else if (!out.isEmpty()) {
         if (!exportSummary(sum, out, error))
             return fail(error);
     } else {

@@ -15,7 +15,10 @@ int main(int argc, char** argv)
 {
     // Only the commands that paint need fonts and so a GUI application (offscreen unless a
     // platform is chosen); every other command keeps running without a display.
-    const bool paints = argc > 1 && std::strcmp(argv[1], "print") == 0;
+    bool paints = argc > 1 && std::strcmp(argv[1], "print") == 0;
+    if (argc > 1 && std::strcmp(argv[1], "summary") == 0)
+        for (int i = 2; i < argc; ++i)
+            paints = paints || QByteArray(argv[i]).toLower().endsWith(".pdf");
     const std::unique_ptr<QCoreApplication> app =
         paints ? gridprint::createPaintingApplication(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     // Qt adopts the user's locale; numbers on the command line always use a point.

@@ -78,6 +78,12 @@ void applyColumns(grid::DataGrid& g, const ColumnLayout* columns, int count, int
         g.setColWidth(c, l.width > 0 ? l.width : g.defaultColWidth());
         g.setColAlign(c, l.align);
     }
+    // Headings centred, also on paper and in workbooks, as the window's header shows them.
+    grid::GridStyle heading;
+    heading.hAlign = grid::HAlign::Center;
+    const quint32 headingStyle = g.addStyle(heading);
+    for (int c = 0; c < count; ++c)
+        g.setCellStyle(c, 0, headingStyle);
     g.setDefaultRowHeight(rowHeight);
     g.setRowHeight(0, rowHeight);
 }
@@ -368,56 +374,46 @@ QString projectName(const QString& caption)
     return dot > 0 ? file.left(dot) : file;
 }
 
-void applyPrintSetup(grid::DataGrid& sum)
+gridprint::PrintSettings printSettings(const grid::DataGrid& sum, const QString& projectName, bool withHeader)
 {
-    grid::PrintSetup& p = sum.mutablePrintSetup();
-    p.paperSize = 9;
-    p.paperWidthMM = 209.97;
-    p.paperHeightMM = 296.93;
-    p.portrait = true;
-    p.topMarginMM = 15;
-    p.leftMarginMM = 12;
-    p.rightMarginMM = 12;
-    p.bottomMarginMM = 6;
-    p.headerMarginMM = 20;
-    p.footerMarginMM = 6;
-    grid::PrintTitle title;
-    title.caption = kPrintTitle.toString();
-    title.font.name = QStringLiteral("黑体");
-    title.font.height = -19;
-    title.align = grid::HAlign::Center;
-    p.titles = {title};
-    p.headers.clear();
-    p.footers.clear();
-    p.isPrintAll = true;
-    p.topTitleRow = 0;
-    p.topTitleRowCount = 1;
-    p.leftTitleCol = 0;
-    p.leftTitleColCount = 1;
-    p.isPrintGridBorders = true;
-    p.isPrintGridLines = true;
-    p.monochrome = true;
-    p.isFitGridToPageWidth = true;
-    p.isExtendGridToPageHeight = true;
+    gridprint::PrintSettings s;
+    s.paperWidthMM = 209.97;
+    s.paperHeightMM = 296.93;
+    s.portrait = true;
+    s.topMM = 15;
+    s.leftMM = 12;
+    s.rightMM = 12;
+    s.bottomMM = 6;
+    s.headerMM = 20;
+    s.footerMM = 6;
+    s.title = kPrintTitle.toString();
+    s.titleFont.name = QStringLiteral("黑体");
+    s.titleFont.height = -19;
+    s.titleAlign = grid::HAlign::Center;
+    if (withHeader) {
+        const grid::GridFont font = sum.font();
+        s.headers = {{QStringLiteral("工程名称：") + projectName, grid::HAlign::Left, 2, 0, font},
+                     {QStringLiteral("第&[Page]页 共&[Pages]页"), grid::HAlign::Right, 2, 3, font}};
+    }
+    s.heavyBorder = true;
+    s.gridLines = true;
+    s.lineTwips = 8;    // the printer's own line: the summary has no Report.ini of its own
+    s.extendToPageHeight = true;
+    s.fitToPageWidth = true;
+    s.titleRow = 0;
+    s.titleRowCount = 1;
+    s.titleCol = 0;
+    s.titleColCount = 1;
+    s.printAll = true;
+    return s;
 }
 
-void setPageHeader(grid::DataGrid& sum, const QString& name)
+grid::Color printColor(int col, int row)
 {
-    grid::PrintSetup& p = sum.mutablePrintSetup();
-    p.isFitGridToPageWidth = true;
-    p.headers.clear();
-    grid::PrintHeaderItem left;
-    left.caption = QStringLiteral("工程名称：") + name;
-    left.style.hAlign = grid::HAlign::Left;
-    left.font = sum.font();
-    left.row = 2;
-    left.col = 0;
-    left.printOnAllPages = true;
-    grid::PrintHeaderItem right = left;
-    right.caption = QStringLiteral("第&[Page]页 共&[Pages]页");
-    right.style.hAlign = grid::HAlign::Right;
-    right.col = 3;
-    p.headers = {left, right};
+    Q_UNUSED(col)
+    Q_UNUSED(row)
+    // Monochrome: no cell prints a background.
+    return grid::clWindow;
 }
 
 } // namespace steelsummary

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/GridPrinter.h"
 #include "platform/grid/DataGrid.h"
 
 #include <QByteArray>
@@ -71,11 +72,12 @@ QString unsupportedExportMessage(const QString& path);
 // without the extension.
 QString projectName(const QString& caption);
 
-// The summary's own print settings: A4 portrait, its margins, the report title, heading row
-// and number column repeated, grid borders, monochrome, fitted to the page width and
-// extended to its height; the page header empty.
-void applyPrintSetup(grid::DataGrid& sum);
-// The page header a preview gives the printout: project name left, page numbers right.
-void setPageHeader(grid::DataGrid& sum, const QString& projectName);
+// The summary's own print settings: A4 portrait, its margins, the report title, the heading
+// row and number column repeated, grid borders, monochrome, fitted to the page width and
+// extended to its height. The page header is empty unless `projectName` is given (a preview
+// sets it): then the project name left and the page numbers right.
+gridprint::PrintSettings printSettings(const grid::DataGrid& sum, const QString& projectName = {}, bool withHeader = false);
+// The colour hook of the summary's report: monochrome, every cell on white.
+grid::Color printColor(int col, int row);
 
 } // namespace steelsummary

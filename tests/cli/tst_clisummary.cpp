@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -109,6 +110,23 @@ void TestCliSummary::files()
 
     QVERIFY(summary({sample(), QStringLiteral("-o"), dir.filePath(QStringLiteral("s.xlsx"))}).code == 0);
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("s.xlsx"))));
+
+    // The printout: title, the page header a preview gives, the total.
+    const QString pdf = dir.filePath(QStringLiteral("s.PDF"));
+    const Run r = summary({sample(), QStringLiteral("--refresh"), QStringLiteral("-o"), pdf});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QProcess p;
+    p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(60000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(text.contains(QStringLiteral("钢结构工程量汇总表")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("工程名称：sample")));
+    QVERIFY(text.contains(QStringLiteral("第1页 共1页")));
+    QVERIFY(text.contains(QStringLiteral("2176.37")));
+    QVERIFY(!text.contains(QStringLiteral("H型钢H型钢")));  // the hidden type column stays hidden
 }
 
 void TestCliSummary::refused_data()
