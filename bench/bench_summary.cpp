@@ -160,7 +160,7 @@ void BM_Summary(benchmark::State& state)
     state.counters["x_rescan"] = rescan / ours;
 }
 
-// Ours alone, for profiling.
+// Ours alone, many times: the figure to hold against the goal of 50 ms.
 void BM_OnePass(benchmark::State& state)
 {
     grid::DataGrid sheet;
@@ -173,6 +173,8 @@ void BM_OnePass(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_OnePass)->Args({100000, 1000})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Summary)->Args({10000, 100})->Args({100000, 1000})->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// The rescan of the large take-off takes minutes: one iteration there.
+BENCHMARK(BM_Summary)->Args({10000, 100})->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Summary)->Args({100000, 1000})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

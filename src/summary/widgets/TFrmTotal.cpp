@@ -215,7 +215,8 @@ void TFrmTotal::PrintPreview()
                                   | GridPreviewWindow::Zoom | GridPreviewWindow::Margins | GridPreviewWindow::Print
                                   | GridPreviewWindow::PrintZoom | GridPreviewWindow::Close,
                               this);
-    preview.setWindowTitle(kWindowCaption.toString());
+    preview.setWindowTitle(QStringLiteral("Varnek钢结构算量-打印预览"));
+    preview.setStatusFormat(QStringLiteral("打印预览： 第%1页 共%2页"));
     preview.setDocumentName(kPrintTitle.toString());
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     preview.rebuild();
