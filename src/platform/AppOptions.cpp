@@ -14,6 +14,13 @@ QString flag(bool on)
 {
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
+
+// A number the program cannot use (a row height of 0, an interval that overflows the
+// timer) is no better than one that does not read.
+int inRange(int value, int low, int high, int def)
+{
+    return value >= low && value <= high ? value : def;
+}
 } // namespace
 
 bool parseColorText(const QString& text, grid::Color& out)
@@ -31,25 +38,33 @@ bool parseColorText(const QString& text, grid::Color& out)
 
 void LoadOptions(TAppOptions& o, const QString& iniPath)
 {
+    IniFile ini;
+    if (QFileInfo::exists(iniPath))
+        ini.load(iniPath);
+    readOptions(o, ini);
+}
+
+void readOptions(TAppOptions& o, const IniFile& ini)
+{
     const TAppOptions d;
     o = d;
-    IniFile ini;
-    if (QFileInfo::exists(iniPath) && ini.load(iniPath)) {
-        o.SaveTime = ini.intValue(kSystem, QStringLiteral("SaveTime"), d.SaveTime);
-        o.SaveHint = ini.intValue(kSystem, QStringLiteral("SaveHint"), 0) == 1;
-        o.RowHigh = ini.intValue(kSystem, QStringLiteral("RowHigh"), d.RowHigh);
-        o.FontName = ini.value(kSystem, QStringLiteral("FontName"), d.FontName);
-        o.FontSize = ini.intValue(kSystem, QStringLiteral("FontSize"), d.FontSize);
-        o.FilePath = ini.value(kSystem, QStringLiteral("FilePath"));
-        o.CreateBak = ini.intValue(kSystem, QStringLiteral("CreateBak"), 0) == 1;
-        o.PrintColor = ini.value(kSystem, QStringLiteral("PrintColor"), QStringLiteral("0")) == QLatin1String("1");
-        o.PrintRep = ini.intValue(kSystem, QStringLiteral("PrintRep"), 0) == 1;
-        o.PrintDeh = ini.intValue(kSystem, QStringLiteral("PrintDeh"), 0) == 1;
-        o.CellAutoComplete = ini.intValue(kSystem, QStringLiteral("CellAutoComplete"), 1) == 1;
-        parseColorText(ini.value(kColor, QStringLiteral("Variable")), o.Variable);
-        parseColorText(ini.value(kColor, QStringLiteral("Amount")), o.Amount);
-        parseColorText(ini.value(kColor, QStringLiteral("Sum")), o.Sum);
-    }
+    o.SaveTime = inRange(ini.intValue(kSystem, QStringLiteral("SaveTime"), d.SaveTime), 0, kMaxSaveTime, d.SaveTime);
+    o.SaveHint = ini.intValue(kSystem, QStringLiteral("SaveHint"), 0) == 1;
+    o.RowHigh = inRange(ini.intValue(kSystem, QStringLiteral("RowHigh"), d.RowHigh), kMinRowHigh, kMaxRowHigh, d.RowHigh);
+    o.FontName = ini.value(kSystem, QStringLiteral("FontName"));
+    if (o.FontName.isEmpty())
+        o.FontName = d.FontName;
+    o.FontSize = inRange(ini.intValue(kSystem, QStringLiteral("FontSize"), d.FontSize), 1, kMaxFontSize, d.FontSize);
+    o.FilePath = ini.value(kSystem, QStringLiteral("FilePath"));
+    o.CreateBak = ini.intValue(kSystem, QStringLiteral("CreateBak"), 0) == 1;
+    o.PrintColor = ini.value(kSystem, QStringLiteral("PrintColor"), QStringLiteral("0")) == QLatin1String("1");
+    o.PrintRep = ini.intValue(kSystem, QStringLiteral("PrintRep"), 0) == 1;
+    o.PrintDeh = ini.intValue(kSystem, QStringLiteral("PrintDeh"), 0) == 1;
+    // Only 0 turns it off; any other number is no setting and reads as the default, on.
+    o.CellAutoComplete = ini.intValue(kSystem, QStringLiteral("CellAutoComplete"), 1) != 0;
+    parseColorText(ini.value(kColor, QStringLiteral("Variable")), o.Variable);
+    parseColorText(ini.value(kColor, QStringLiteral("Amount")), o.Amount);
+    parseColorText(ini.value(kColor, QStringLiteral("Sum")), o.Sum);
     if (o.FilePath.isEmpty() || !QFileInfo(o.FilePath).isDir())
         o.FilePath = QDir(programFolder()).absolutePath() + u'/';
 }

@@ -27,9 +27,18 @@ struct TAppOptions {
     friend bool operator==(const TAppOptions&, const TAppOptions&) = default;
 };
 
+// What the program can use; a number outside its range reads as the default. The auto-save
+// timer counts milliseconds in an int, the row height and font size are what a screen can show.
+inline constexpr int kMaxSaveTime = 9999;      // minutes
+inline constexpr int kMinRowHigh = 1;
+inline constexpr int kMaxRowHigh = 500;        // pixels
+inline constexpr int kMaxFontSize = 200;       // points
+
 // Reads Config.ini (a missing file gives the defaults). FilePath falls back to the program
 // folder when it names no existing folder.
 void LoadOptions(TAppOptions& options, const QString& iniPath);
+// The same from an INI document already read.
+void readOptions(TAppOptions& options, const IniFile& ini);
 // The options as keys of an INI document, every other line of it left as it was. With
 // `since`, only the keys whose values differ from it are written.
 void writeOptions(const TAppOptions& options, IniFile& ini, const TAppOptions* since = nullptr);

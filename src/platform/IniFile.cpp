@@ -94,8 +94,12 @@ int IniFile::intValue(const QString& section, const QString& key, int def) const
     return ok ? v : def;
 }
 
-void IniFile::setValue(const QString& section, const QString& key, const QString& value)
+void IniFile::setValue(const QString& section, const QString& key, const QString& text)
 {
+    // A value is one line: a line break in it (a folder may be named so) would write keys
+    // and sections of its own into the file.
+    QString value = text;
+    value.remove(u'\r').remove(u'\n');
     int s = findSection(section);
     if (s < 0) {
         m_lines.append(QStringLiteral("[%1]").arg(section));

@@ -38,6 +38,12 @@ private Q_SLOTS:
         QTest::newRow("unreadable values")
             << true << QByteArray("[system]\r\nSaveTime=x\r\nRowHigh=\r\nFontSize=9.5\r\nCellAutoComplete=yes\r\n"
                           "[Color]\r\nVariable=00FF00\r\nAmount=$0000FFFF0\r\nSum=#F0CAA6\r\n");
+        // Numbers that read but cannot be used: no rows, an auto-save timer that overflows, no font.
+        QTest::newRow("out of range")
+            << true << QByteArray("[System]\r\nSaveTime=40000\r\nRowHigh=0\r\nFontSize=-3\r\nFontName=\r\nCellAutoComplete=2\r\n");
+        QTest::newRow("too big")
+            << true << QByteArray("[System]\r\nSaveTime=-5\r\nRowHigh=100000\r\nFontSize=99999999999\r\n"
+                                  "FontName=  \r\n");
     }
     void defaults()
     {

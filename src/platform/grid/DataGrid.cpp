@@ -645,6 +645,8 @@ void DataGrid::setColWidth(int c, int width)
 {
     if (c < 0 || c >= colCount())
         return;
+    if (m_recorder && colWidth(c) != width)
+        m_recorder->columnChanging(c, column(c));
     mutableColumn(c).width = width;
     notifyLayout();
 }
@@ -653,6 +655,8 @@ void DataGrid::setColVisible(int c, bool visible)
 {
     if (c < 0 || c >= colCount())
         return;
+    if (m_recorder && colVisible(c) != visible)
+        m_recorder->columnChanging(c, column(c));
     mutableColumn(c).visible = visible;
     notifyLayout();
 }

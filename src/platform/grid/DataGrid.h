@@ -120,7 +120,9 @@ public:
     // A cell's attached texts or editor items (its CellExtra) are about to change through
     // mutableCellExtra() or setCellExtra(); `before` is null when it had none.
     virtual void extraChanging(int col, int row, const CellExtra* before) { Q_UNUSED(col) Q_UNUSED(row) Q_UNUSED(before) }
-    // Any other change (columns, sizes, row count by setRowCount/reset): the recorder
+    // A column is about to be shown, hidden or resized; `before` is the column as it is.
+    virtual void columnChanging(int col, const GridColumn& before) { Q_UNUSED(col) Q_UNUSED(before) }
+    // Any other change (column count, row sizes, row count by setRowCount/reset): the recorder
     // may snapshot the whole grid, or give up on undoing past this point.
     virtual void structureChanging() = 0;
 };

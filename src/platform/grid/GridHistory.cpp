@@ -80,6 +80,11 @@ void GridHistory::extraChanging(int col, int row, const CellExtra* before)
     record(ExtraBefore{col, row, before ? std::make_shared<const CellExtra>(*before) : nullptr});
 }
 
+void GridHistory::columnChanging(int col, const GridColumn& before)
+{
+    record(ColumnBefore{col, before.visible, before.width});
+}
+
 void GridHistory::structureChanging()
 {
     if (m_replaying)
@@ -112,6 +117,9 @@ void GridHistory::replay(Step& step, std::deque<Step>& inverseStack)
                 *cell = c->before;
         } else if (auto* e = std::get_if<ExtraBefore>(&*it)) {
             m_grid.setCellExtra(e->col, e->row, e->before.get());
+        } else if (auto* col = std::get_if<ColumnBefore>(&*it)) {
+            m_grid.setColWidth(col->col, col->width);
+            m_grid.setColVisible(col->col, col->visible);
         } else if (auto* ins = std::get_if<RowsInserted>(&*it)) {
             m_grid.deleteRows(ins->at, ins->count);
         } else if (auto* rem = std::get_if<RowsRemoved>(&*it)) {

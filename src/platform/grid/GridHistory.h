@@ -35,6 +35,7 @@ public:
     void rowsRemoving(int at, const std::vector<GridRow>& removed) override;
     void rowsInserting(int at, int count) override;
     void extraChanging(int col, int row, const CellExtra* before) override;
+    void columnChanging(int col, const GridColumn& before) override;
     void structureChanging() override;
 
 private:
@@ -56,7 +57,12 @@ private:
         int row;
         std::shared_ptr<const CellExtra> before;  // null: none; kept out of line, it is large
     };
-    using Change = std::variant<CellBefore, RowsInserted, RowsRemoved, ExtraBefore>;
+    struct ColumnBefore {
+        int col;
+        bool visible;
+        int width;
+    };
+    using Change = std::variant<CellBefore, RowsInserted, RowsRemoved, ExtraBefore, ColumnBefore>;
     struct Step {
         std::vector<Change> changes;
         int curCol = 1;

@@ -3,12 +3,14 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QQueue>
 
 namespace {
 bool g_testMode = false;
 QQueue<QString> g_names;
 QQueue<QColor> g_colors;
+QQueue<QFont> g_fonts;
 
 QString withSuffix(const QString& name, const QString& suffix)
 {
@@ -45,6 +47,22 @@ QColor FileDialog::getColor(QWidget* parent, const QColor& initial)
     return QColorDialog::getColor(initial, parent);
 }
 
+QString FileDialog::getExistingDirectory(QWidget* parent, const QString& caption, const QString& dir)
+{
+    if (g_testMode || !g_names.isEmpty())
+        return g_names.isEmpty() ? QString() : g_names.dequeue();
+    return QFileDialog::getExistingDirectory(parent, caption, dir);
+}
+
+QFont FileDialog::getFont(QWidget* parent, const QFont& initial, bool* ok)
+{
+    if (g_testMode || !g_fonts.isEmpty()) {
+        *ok = !g_fonts.isEmpty();
+        return g_fonts.isEmpty() ? initial : g_fonts.dequeue();
+    }
+    return QFontDialog::getFont(ok, initial, parent);
+}
+
 void FileDialog::setTestMode(bool on)
 {
     g_testMode = on;
@@ -58,4 +76,9 @@ void FileDialog::setNextFileName(const QString& name)
 void FileDialog::setNextColor(const QColor& color)
 {
     g_colors.enqueue(color);
+}
+
+void FileDialog::setNextFont(const QFont& font)
+{
+    g_fonts.enqueue(font);
 }

@@ -139,7 +139,7 @@ MainCommands::MainCommands(QMainWindow* w)
     clear = make("clear", QStringLiteral("清除(&D)"), {}, NeedsSheet);
     refresh = make("refresh", QStringLiteral("刷新(&R)"), QKeySequence(Qt::Key_F9), NeedsSheet);
     find = make("find", QStringLiteral("查找(&F)"), QKeySequence(Qt::CTRL | Qt::Key_F), NeedsSheet);
-    configColumns = make("configColumns", QStringLiteral("配置列(&O)"), {}, NeedsSheet | Planned);
+    configColumns = make("configColumns", QStringLiteral("配置列(&O)"), {}, NeedsSheet);
     catalogue = make("catalogue", QStringLiteral("工程目录(&D)"), {}, NeedsSheet);
     catalogue->setCheckable(true);
     steelTotal = make("steelTotal", QStringLiteral("钢材汇总表(&S)"), {}, NeedsSheet);
@@ -150,7 +150,7 @@ MainCommands::MainCommands(QMainWindow* w)
     sectionLookup = make("sectionLookup", QStringLiteral("型钢截面积查询(&M)"), {}, Planned);
     steelLibrary = make("steelLibrary", QStringLiteral("钢材库(&D)"), {}, Planned);
     resourceLibrary = make("resourceLibrary", QStringLiteral("资源库维护(&N)"), {}, Planned);
-    options = make("options", QStringLiteral("选项(&O)"), {}, Planned);
+    options = make("options", QStringLiteral("选项(&O)"));
     tileHorizontal = make("tileHorizontal", QStringLiteral("水平平铺(H)"), {}, NeedsSheet);
     tileVertical = make("tileVertical", QStringLiteral("垂直平铺(&V)"), {}, NeedsSheet);
     cascade = make("cascade", QStringLiteral("窗口层叠(&C)"), {}, NeedsSheet);
@@ -162,7 +162,7 @@ MainCommands::MainCommands(QMainWindow* w)
 
     insertMemberRow = make("insertMemberRow", QStringLiteral("插入构件行(&G)"), {}, NeedsSheet);
     insertSummaryRow = make("insertSummaryRow", QStringLiteral("插入变量汇总行 (&S)"), {}, NeedsSheet);
-    changeColumnTitle = make("changeColumnTitle", QStringLiteral("更改列标题(&T)"), {}, NeedsSheet | Planned);
+    changeColumnTitle = make("changeColumnTitle", QStringLiteral("更改列标题(&T)"), {}, NeedsSheet);
     areaFormula = make("areaFormula", QStringLiteral("面积计算(&A)"), {}, NeedsSheet | Planned);
     importExcel = make("importExcel", QStringLiteral("导入EXCEL(&E)"), {}, NeedsSheet | Planned);
 

@@ -48,7 +48,6 @@ private Q_SLOTS:
         QVERIFY(cmd().printPreview->isEnabled());
         QVERIFY(cmd().steelTotal->isEnabled());
         // Windows of later work stay off even with a sheet open.
-        QVERIFY(!cmd().options->isEnabled());
         QVERIFY(!cmd().importExcel->isEnabled());
 
         closeAllAnswering(QMessageBox::No);
