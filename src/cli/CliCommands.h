@@ -21,5 +21,6 @@ int runTool(const QStringList& args);
 int runExport(const QStringList& args);
 int runImport(const QStringList& args);
 int runPrint(const QStringList& args);
+int runSummary(const QStringList& args);
 
 } // namespace cli

@@ -15,7 +15,10 @@ int main(int argc, char** argv)
 {
     // Only the commands that paint need fonts and so a GUI application (offscreen unless a
     // platform is chosen); every other command keeps running without a display.
-    const bool paints = argc > 1 && std::strcmp(argv[1], "print") == 0;
+    bool paints = argc > 1 && std::strcmp(argv[1], "print") == 0;
+    if (argc > 1 && std::strcmp(argv[1], "summary") == 0)
+        for (int i = 2; i < argc; ++i)
+            paints = paints || QByteArray(argv[i]).toLower().endsWith(".pdf");
     const std::unique_ptr<QCoreApplication> app =
         paints ? gridprint::createPaintingApplication(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     // Qt adopts the user's locale; numbers on the command line always use a point.
@@ -37,6 +40,8 @@ int main(int argc, char** argv)
         return cli::runTool(args);
     if (command == QLatin1String("library"))
         return cli::runLibrary(args);
+    if (command == QLatin1String("summary"))
+        return cli::runSummary(args);
     if (command == QLatin1String("export") || command == QLatin1String("import"))
         return command == QLatin1String("export") ? cli::runExport(args) : cli::runImport(args);
     if (command == QLatin1String("print"))

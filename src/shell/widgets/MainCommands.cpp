@@ -142,7 +142,7 @@ MainCommands::MainCommands(QMainWindow* w)
     configColumns = make("configColumns", QStringLiteral("配置列(&O)"), {}, NeedsSheet);
     catalogue = make("catalogue", QStringLiteral("工程目录(&D)"), {}, NeedsSheet);
     catalogue->setCheckable(true);
-    steelTotal = make("steelTotal", QStringLiteral("钢材汇总表(&S)"), {}, NeedsSheet | Planned);
+    steelTotal = make("steelTotal", QStringLiteral("钢材汇总表(&S)"), {}, NeedsSheet);
 
     unitWeight = make("unitWeight", QStringLiteral("型钢单重计算(&Z)"), {}, Planned);
     surfaceCalc = make("surfaceCalc", QStringLiteral("型钢表面积计算(&X)"), {}, Planned);

@@ -46,8 +46,8 @@ private Q_SLOTS:
         QVERIFY(cmd().memberDirectory->isEnabled());
         QVERIFY(cmd().print->isEnabled());
         QVERIFY(cmd().printPreview->isEnabled());
+        QVERIFY(cmd().steelTotal->isEnabled());
         // Windows of later work stay off even with a sheet open.
-        QVERIFY(!cmd().steelTotal->isEnabled());
         QVERIFY(!cmd().importExcel->isEnabled());
 
         closeAllAnswering(QMessageBox::No);

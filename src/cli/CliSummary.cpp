@@ -1,0 +1,166 @@
+// varnek-cli summary: the steel summary window's table without the window, also as its printout.
+
+#include "cli/CliCommands.h"
+
+#include "platform/AppOptions.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileFormat.h"
+#include "platform/widgets/GridPainter.h"
+#include "sheet/SheetFiles.h"
+#include "sheet/TSheetCalc.h"
+#include "summary/SteelSummary.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+
+namespace cli {
+
+namespace {
+
+using namespace steelsummary;
+
+void err(const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), stderr);
+    std::fputc('\n', stderr);
+}
+
+int fail(const QString& text)
+{
+    err(QStringLiteral("varnek-cli: ") + text);
+    return kExitUsage;
+}
+
+QByteArray summaryJson(const grid::DataGrid& sum)
+{
+    QJsonArray groups;
+    const int last = sum.rowCount() - 1;
+    for (int r = 1; r < last; ++r) {
+        QJsonObject g;
+        g.insert(QStringLiteral("typeSpec"), sum.text(smTypeSpec, r));
+        g.insert(QStringLiteral("grade"), sum.text(smGrade, r));
+        g.insert(QStringLiteral("length"), sum.text(smLength, r));
+        g.insert(QStringLiteral("weight"), sum.text(smWeight, r));
+        g.insert(QStringLiteral("area"), sum.text(smArea, r));
+        groups.append(g);
+    }
+    QJsonObject total;
+    total.insert(QStringLiteral("weight"), sum.text(smWeight, last));
+    total.insert(QStringLiteral("area"), sum.text(smArea, last));
+    QJsonObject root;
+    root.insert(QStringLiteral("groups"), groups);
+    root.insert(QStringLiteral("total"), total);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact) + '\n';
+}
+
+// Columns a terminal lines up: Chinese characters take two places.
+int displayWidth(const QString& text)
+{
+    int w = 0;
+    for (QChar ch : text)
+        w += ch.unicode() >= 0x1100 ? 2 : 1;
+    return w;
+}
+
+QByteArray summaryText(const grid::DataGrid& sum)
+{
+    QList<int> cols;
+    for (int c = 0; c < sum.colCount(); ++c)
+        if (sum.colVisible(c))
+            cols << c;
+    QList<int> widths(cols.size(), 0);
+    for (int r = 0; r < sum.rowCount(); ++r)
+        for (qsizetype i = 0; i < cols.size(); ++i)
+            widths[i] = std::max(widths[i], displayWidth(sum.text(cols[i], r)));
+    QString out;
+    for (int r = 0; r < sum.rowCount(); ++r) {
+        QString line;
+        for (qsizetype i = 0; i < cols.size(); ++i) {
+            const QString& t = sum.text(cols[i], r);
+            const QString pad(widths[i] - displayWidth(t), u' ');
+            // Numbers right, texts left, as the window shows them.
+            const bool right = r > 0 && sum.colAlign(cols[i]) == grid::HAlign::Right;
+            line += (i ? QStringLiteral("  ") : QString()) + (right ? pad + t : t + pad);
+        }
+        while (line.endsWith(u' '))
+            line.chop(1);
+        out += line + u'\n';
+    }
+    return out.toUtf8();
+}
+
+} // namespace
+
+int runSummary(const QStringList& args)
+{
+    if (wantsHelp(args))
+        return printUsage();
+    QString in, out;
+    bool refresh = false;
+    bool json = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("-o")) {
+            if (i + 1 >= args.size())
+                return fail(QStringLiteral("-o needs a file name"));
+            out = args[++i];
+        } else if (a == QLatin1String("--refresh")) {
+            refresh = true;
+        } else if (a == QLatin1String("--json")) {
+            json = true;
+        } else if (a.startsWith(u'-') && a.size() > 1) {
+            return fail(QStringLiteral("unknown option '%1'").arg(a));
+        } else if (in.isEmpty()) {
+            in = a;
+        } else {
+            return fail(QStringLiteral("only one input file may be given"));
+        }
+    }
+    if (in.isEmpty())
+        return fail(QStringLiteral("summary needs an input file"));
+    if (json && !out.isEmpty())
+        return fail(QStringLiteral("--json writes to standard output; -o names a file of its own format"));
+    // Decided before any work, as for `sheet`.
+    if (!out.isEmpty()) {
+        const QString suffix = QFileInfo(out).suffix().toLower();
+        if (suffix != u"xls" && suffix != u"xlsx" && suffix != u"csv" && suffix != u"pdf")
+            return fail(unsupportedExportMessage(out) + QStringLiteral("、.pdf"));
+    }
+
+    grid::DataGrid sheet;
+    QString error;
+    const sheetfiles::LoadResult loaded = sheetfiles::loadSheet(in, sheet, error);
+    if (loaded == sheetfiles::LoadResult::Failed)
+        return fail(error);
+    if (loaded == sheetfiles::LoadResult::Damaged)
+        err(error);
+    if (refresh) {
+        const TAppOptions options;
+        TSheetCalc calc(sheet, options);
+        calc.RefreshAll();
+    }
+    grid::DataGrid sum;
+    aggregate(sheet, sum);
+
+    if (out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        // The pages a preview shows, with its page header.
+        gridprint::GridReport report(sum, printSettings(sum, projectName(in), true), printColor);
+        report.build();
+        if (!gridprint::writePdf(report, out, error, kPrintTitle.toString()))
+            return fail(error);
+    } else if (!out.isEmpty()) {
+        if (!exportSummary(sum, out, error))
+            return fail(error);
+    } else {
+        const QByteArray bytes = json ? summaryJson(sum) : summaryText(sum);
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        std::fflush(stdout);
+    }
+    return loaded == sheetfiles::LoadResult::Damaged ? kExitDamaged : kExitOk;
+}
+
+} // namespace cli
