@@ -5,12 +5,14 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QQueue>
+#include <QRegularExpression>
 
 namespace {
 bool g_testMode = false;
 QQueue<QString> g_names;
 QQueue<QColor> g_colors;
 QQueue<QFont> g_fonts;
+QFont g_lastInitialFont;
 
 QString withSuffix(const QString& name, const QString& suffix)
 {
@@ -35,6 +37,13 @@ QString FileDialog::getSaveFileName(QWidget* parent, const QString& caption, con
     QFileDialog dlg(parent, caption, dir, filter);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(defaultSuffix);
+    // With several filters, a bare name takes the extension of the filter chosen.
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg](const QString& f) {
+        static const QRegularExpression ext(QStringLiteral("\\*\\.(\\w+)"));
+        const QRegularExpressionMatch m = ext.match(f);
+        if (m.hasMatch())
+            dlg.setDefaultSuffix(m.captured(1));
+    });
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
     return dlg.selectedFiles().first();
@@ -56,6 +65,7 @@ QString FileDialog::getExistingDirectory(QWidget* parent, const QString& caption
 
 QFont FileDialog::getFont(QWidget* parent, const QFont& initial, bool* ok)
 {
+    g_lastInitialFont = initial;
     if (g_testMode || !g_fonts.isEmpty()) {
         *ok = !g_fonts.isEmpty();
         return g_fonts.isEmpty() ? initial : g_fonts.dequeue();
@@ -81,4 +91,9 @@ void FileDialog::setNextColor(const QColor& color)
 void FileDialog::setNextFont(const QFont& font)
 {
     g_fonts.enqueue(font);
+}
+
+QFont FileDialog::lastInitialFont()
+{
+    return g_lastInitialFont;
 }

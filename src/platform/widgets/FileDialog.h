@@ -24,4 +24,6 @@ public:
     static void setNextFileName(const QString& name);
     static void setNextColor(const QColor& color);
     static void setNextFont(const QFont& font);
+    // The font the last font dialog was preset with.
+    static QFont lastInitialFont();
 };

@@ -123,7 +123,7 @@ MainCommands::MainCommands(QMainWindow* w)
     saveFile = make("saveFile", QStringLiteral("保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S), NeedsSheet);
     saveFileAs = make("saveFileAs", QStringLiteral("另存为(&A)..."), {}, NeedsSheet);
     exportExcel = make("exportExcel", QStringLiteral("导出EXCEL(&E)"), {}, NeedsSheet | Planned);
-    pageSetup = make("pageSetup", QStringLiteral("页面设置(&G)"), {}, Planned);
+    pageSetup = make("pageSetup", QStringLiteral("页面设置(&G)"));
     printPreview = make("printPreview", QStringLiteral("打印预览(&V)"), {}, NeedsSheet);
     print = make("print", QStringLiteral("打印(&P)"), QKeySequence(Qt::CTRL | Qt::Key_P), NeedsSheet);
     exit = make("exit", QStringLiteral("退出(&X)"));
