@@ -122,7 +122,7 @@ MainCommands::MainCommands(QMainWindow* w)
     closeFile = make("closeFile", QStringLiteral("关闭(&C)"), {}, NeedsSheet);
     saveFile = make("saveFile", QStringLiteral("保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S), NeedsSheet);
     saveFileAs = make("saveFileAs", QStringLiteral("另存为(&A)..."), {}, NeedsSheet);
-    exportExcel = make("exportExcel", QStringLiteral("导出EXCEL(&E)"), {}, NeedsSheet | Planned);
+    exportExcel = make("exportExcel", QStringLiteral("导出EXCEL(&E)"), {}, NeedsSheet);
     pageSetup = make("pageSetup", QStringLiteral("页面设置(&G)"));
     printPreview = make("printPreview", QStringLiteral("打印预览(&V)"), {}, NeedsSheet);
     print = make("print", QStringLiteral("打印(&P)"), QKeySequence(Qt::CTRL | Qt::Key_P), NeedsSheet);
