@@ -164,7 +164,7 @@ MainCommands::MainCommands(QMainWindow* w)
     insertSummaryRow = make("insertSummaryRow", QStringLiteral("插入变量汇总行 (&S)"), {}, NeedsSheet);
     changeColumnTitle = make("changeColumnTitle", QStringLiteral("更改列标题(&T)"), {}, NeedsSheet);
     areaFormula = make("areaFormula", QStringLiteral("面积计算(&A)"), {}, NeedsSheet | Planned);
-    importExcel = make("importExcel", QStringLiteral("导入EXCEL(&E)"), {}, NeedsSheet | Planned);
+    importExcel = make("importExcel", QStringLiteral("导入EXCEL(&E)"), {}, NeedsSheet);
 
     keyF5 = make("keyF5", QStringLiteral("F5"), QKeySequence(Qt::Key_F5));
     keyF6 = make("keyF6", QStringLiteral("F6"), QKeySequence(Qt::Key_F6));

@@ -1,14 +1,101 @@
 #include "platform/ProgramFolder.h"
 #include "platform/XlsFile.h"
 #include "sheet/SheetLayout.h"
+#include "sheet/widgets/SheetEditor.h"
+#include "shell/ExcelImport.h"
 #include "shell/PrintCopy.h"
+#include "shell/widgets/TFrmDExcel.h"
 #include "support/widgets/MainWindowFixture.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+template <typename T>
+T* child(QWidget* w, const char* name)
+{
+    T* c = w->findChild<T*>(QLatin1String(name));
+    if (!c)
+        qFatal("no control %s", name);
+    return c;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A workbook of five rows and three columns whose cells name themselves ("B3").
+QByteArray namedCellsWorkbook()
+{
+    grid::DataGrid g;
+    g.reset(3, 5);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 3; ++c)
+            g.setText(c, r, QString(QChar(u'A' + c)) + QString::number(r + 1));
+    return xls::gridToXls(g, QStringLiteral("数据"));
+}
+
+QStringList column(const grid::DataGrid& g, int col)
+{
+    QStringList out;
+    for (int r = 1; r < g.rowCount(); ++r)
+        out.append(g.text(col, r));
+    return out;
+}
+
+} // namespace
 
 class TestExcelWindows : public QObject, private MainWindowFixture {
     Q_OBJECT
+
+    // Opens the import dialog from the sheet's context menu command and runs `drive` inside it.
+    bool withImportDialog(const std::function<void(TFrmDExcel*)>& drive)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* dlg = qobject_cast<TFrmDExcel*>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            ran = true;
+            drive(dlg);
+            // Whatever the case left open is closed, so the command returns.
+            if (dlg->isVisible())
+                dlg->reject();
+        });
+        cmd().importExcel->trigger();
+        return ran;
+    }
+
+    // A sheet with three rows that show where the imported rows go.
+    TFrmChild* sheetWithRows()
+    {
+        TFrmChild* c = newDocument(QStringLiteral("a.VKD"));
+        if (!c)
+            return nullptr;
+        grid::DataGrid& g = c->EGrid();
+        g.setText(scMemberName, 1, QStringLiteral("上"));
+        g.setText(scMemberName, 2, QStringLiteral("中"));
+        g.setText(scMemberName, 3, QStringLiteral("下"));
+        c->history().clear();
+        g.setCurrentCell(scMemberName, 1);
+        return c;
+    }
+
 private Q_SLOTS:
     void initTestCase() { setUpTestCase(); }
     void init() { openMainWindow(); }
@@ -88,6 +175,192 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shownTexts(), QStringList());
     }
 
+    // Mapping only 构件名称 to B and importing rows 2 to 4: three rows below the current row,
+    // the rows that were below it further down, and one undo takes it all back.
+    void importBelowCurrentRow()
+    {
+        TFrmChild* c = sheetWithRows();
+        QVERIFY(c);
+        const QString book = docPath(QStringLiteral("book.xls"));
+        writeFile(book, namedCellsWorkbook());
+        const int rowsBefore = c->EGrid().rowCount();
+        QVERIFY(cmd().importExcel->isEnabled());
+        QVERIFY(cmd().gridPopup->actions().contains(cmd().importExcel));
+
+        const bool ran = withImportDialog([&](TFrmDExcel* dlg) {
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("导入EXCEL"));
+            auto* sheets = child<QComboBox>(dlg, "CBXSheet");
+            QCOMPARE(sheets->count(), 10);
+            QCOMPARE(sheets->itemText(9), QStringLiteral("Sheet10"));
+            QCOMPARE(sheets->currentText(), QStringLiteral("Sheet1"));
+            QVERIFY(!child<QProgressBar>(dlg, "ProgressBar")->isVisible());
+            FileDialog::setNextFileName(book);
+            child<QPushButton>(dlg, "BtnOpen")->click();
+            QVERIFY(child<QLineEdit>(dlg, "TxtExcelFile")->text().endsWith(QStringLiteral("book.xls")));
+            QCOMPARE(child<QSpinBox>(dlg, "SpinEndRow")->value(), 5);
+            // Workbook cell B3 is preview cell (2, 3).
+            QCOMPARE(dlg->ExcelGrid().text(2, 3), QStringLiteral("B3"));
+            auto* map = child<QTableWidget>(dlg, "XGrid");
+            QCOMPARE(map->item(1, 0)->text(), QStringLiteral("构件名称"));
+            QCOMPARE(map->horizontalHeaderItem(1)->text(), QStringLiteral("列对应标题"));
+            dlg->setMapping(1, QStringLiteral("B"));
+            child<QSpinBox>(dlg, "SpinBeginRow")->setValue(2);
+            child<QSpinBox>(dlg, "SpinEndRow")->setValue(4);
+            child<QPushButton>(dlg, "BtnExcel")->click();
+            QVERIFY(!dlg->isVisible());
+        });
+        QVERIFY(ran);
+        const grid::DataGrid& g = c->EGrid();
+        QCOMPARE(g.rowCount(), rowsBefore + 3);
+        QCOMPARE(column(g, scMemberName).mid(0, 6),
+                 (QStringList{"上", "B2", "B3", "B4", "中", "下"}));
+        for (int r = 2; r <= 4; ++r)
+            for (int col : kExcelImportColumns)
+                if (col != scMemberName)
+                    QVERIFY2(g.text(col, r).isEmpty(), qPrintable(QString::number(col)));
+        // The rows and their recalculation are one step.
+        c->editor().undo();
+        QCOMPARE(g.rowCount(), rowsBefore);
+        QCOMPARE(column(g, scMemberName).mid(0, 3), (QStringList{"上", "中", "下"}));
+        QVERIFY(!c->history().canUndo());
+    }
+
+    // An end row past the worksheet is cut to its last row; a begin row after the end imports nothing.
+    void importRowRange_data()
+    {
+        QTest::addColumn<int>("begin");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QStringList>("imported");
+        QTest::newRow("end cut") << 4 << 9000 << QStringList{"C4", "C5"};
+        QTest::newRow("begin after end") << 4 << 3 << QStringList{};
+    }
+    void importRowRange()
+    {
+        QFETCH(int, begin);
+        QFETCH(int, end);
+        QFETCH(QStringList, imported);
+        TFrmChild* c = sheetWithRows();
+        QVERIFY(c);
+        const QString book = docPath(QStringLiteral("book.xls"));
+        writeFile(book, namedCellsWorkbook());
+        const int rowsBefore = c->EGrid().rowCount();
+        QVERIFY(withImportDialog([&](TFrmDExcel* dlg) {
+            QVERIFY(dlg->openFile(book));
+            dlg->setMapping(10, QStringLiteral("C"));   // 备注
+            child<QSpinBox>(dlg, "SpinBeginRow")->setValue(begin);
+            child<QSpinBox>(dlg, "SpinEndRow")->setValue(end);
+            child<QPushButton>(dlg, "BtnExcel")->click();
+            QVERIFY(!dlg->isVisible());
+        }));
+        QCOMPARE(c->EGrid().rowCount(), rowsBefore + imported.size());
+        QCOMPARE(column(c->EGrid(), scRemark).mid(1, imported.size()), imported);
+    }
+
+    // Typing into the letter column takes letters only (upper case); a choice of the list too.
+    void mappingKeyFilter()
+    {
+        QVERIFY(sheetWithRows());
+        QVERIFY(withImportDialog([&](TFrmDExcel* dlg) {
+            auto* map = child<QTableWidget>(dlg, "XGrid");
+            map->setFocus();
+            map->setCurrentCell(4, 1);
+            // A key on the cell opens its editor with that key.
+            QTest::keyClick(map, Qt::Key_E);
+            auto* box = map->findChild<QComboBox*>(QStringLiteral("XGridEditor"));
+            QVERIFY(box);
+            QCOMPARE(box->lineEdit()->text(), QStringLiteral("E"));
+            box->lineEdit()->clear();
+            QTest::keyClicks(box->lineEdit(), QStringLiteral("1-d ?"));
+            QCOMPARE(box->lineEdit()->text(), QStringLiteral("D"));
+            QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+            QTRY_COMPARE(map->item(4, 1)->text(), QStringLiteral("D"));
+            QCOMPARE(dlg->mapping()[4], QStringLiteral("D"));
+            QCOMPARE(dlg->mapping()[0], QString());
+        }));
+    }
+
+    void noMappingKeepsDialogOpen()
+    {
+        TFrmChild* c = sheetWithRows();
+        QVERIFY(c);
+        const QString book = docPath(QStringLiteral("book.xls"));
+        writeFile(book, namedCellsWorkbook());
+        const int rowsBefore = c->EGrid().rowCount();
+        QVERIFY(withImportDialog([&](TFrmDExcel* dlg) {
+            QVERIFY(dlg->openFile(book));
+            dlg->setMapping(2, QStringLiteral("  "));
+            MessageBox::clearShownTexts();
+            child<QPushButton>(dlg, "BtnExcel")->click();
+            QVERIFY(dlg->isVisible());
+            QCOMPARE(MessageBox::shown().size(), 1);
+            QCOMPARE(MessageBox::shown().first().text, noMappingMessage());
+            QCOMPARE(MessageBox::shown().first().caption, QStringLiteral("提示"));
+            QCOMPARE(MessageBox::shown().first().icon, QMessageBox::Information);
+        }));
+        QCOMPARE(c->EGrid().rowCount(), rowsBefore);
+        QVERIFY(!c->history().canUndo());
+    }
+
+    // Files the reader refuses: the message in the dialog, the dialog open, the preview and the sheet as they were.
+    void badWorkbooks_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("sheet");
+        const QByteArray good = namedCellsWorkbook();
+        QTest::newRow("not a workbook") << QByteArray("A;B;C\r\n1;2;3\r\n") << 0;
+        QTest::newRow("truncated") << good.left(good.size() / 2) << 0;
+        QByteArray encrypted = good;
+        // FILEPASS in place of CODEPAGE: an encrypted workbook.
+        const qsizetype at = encrypted.indexOf(QByteArray("\x42\x00\x02\x00\xB0\x04", 6));
+        QVERIFY(at > 0);
+        encrypted[at] = '\x2F';
+        QTest::newRow("encrypted") << encrypted << 0;
+        QTest::newRow("worksheet beyond the workbook") << good << 3;
+    }
+    void badWorkbooks()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, sheet);
+        TFrmChild* c = sheetWithRows();
+        QVERIFY(c);
+        const QString good = docPath(QStringLiteral("good.xls"));
+        writeFile(good, namedCellsWorkbook());
+        const QString bad = docPath(QStringLiteral("bad.xls"));
+        writeFile(bad, bytes);
+        const int rowsBefore = c->EGrid().rowCount();
+        QVERIFY(withImportDialog([&](TFrmDExcel* dlg) {
+            auto* sheets = child<QComboBox>(dlg, "CBXSheet");
+            QVERIFY(dlg->openFile(good));
+            MessageBox::clearShownTexts();
+            if (sheet > 0) {
+                // Another worksheet of the open workbook: refused, the list names the one shown.
+                sheets->setCurrentIndex(sheet);
+                QCOMPARE(sheets->currentIndex(), 0);
+            } else {
+                FileDialog::setNextFileName(bad);
+                child<QPushButton>(dlg, "BtnOpen")->click();
+                QVERIFY(child<QLineEdit>(dlg, "TxtExcelFile")->text().endsWith(QStringLiteral("good.xls")));
+            }
+            QCOMPARE(MessageBox::shownTexts().size(), 1);
+            QVERIFY(!MessageBox::shownTexts().first().isEmpty());
+            QVERIFY(dlg->isVisible());
+            QCOMPARE(dlg->ExcelGrid().text(1, 1), QStringLiteral("A1"));
+        }));
+        QCOMPARE(c->EGrid().rowCount(), rowsBefore);
+        QVERIFY(!c->history().canUndo());
+    }
+
+    // Choosing a worksheet before any file is open only chooses it.
+    void worksheetChosenBeforeOpening()
+    {
+        QVERIFY(sheetWithRows());
+        QVERIFY(withImportDialog([&](TFrmDExcel* dlg) {
+            MessageBox::clearShownTexts();
+            child<QComboBox>(dlg, "CBXSheet")->setCurrentIndex(2);
+            QCOMPARE(MessageBox::shownTexts(), QStringList());
+            QCOMPARE(child<QComboBox>(dlg, "CBXSheet")->currentIndex(), 2);
+        }));
+    }
 };
 
 QTEST_MAIN(TestExcelWindows)

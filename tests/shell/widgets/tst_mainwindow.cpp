@@ -47,8 +47,7 @@ private Q_SLOTS:
         QVERIFY(cmd().print->isEnabled());
         QVERIFY(cmd().printPreview->isEnabled());
         QVERIFY(cmd().steelTotal->isEnabled());
-        // Windows of later work stay off even with a sheet open.
-        QVERIFY(!cmd().importExcel->isEnabled());
+        QVERIFY(cmd().importExcel->isEnabled());
 
         closeAllAnswering(QMessageBox::No);
         QTRY_VERIFY(!cmd().saveFile->isEnabled());
