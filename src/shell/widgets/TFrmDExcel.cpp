@@ -109,12 +109,19 @@ TFrmDExcel::TFrmDExcel(TFrmChild* sheet, QWidget* parent)
 {
     setObjectName(QStringLiteral("TFrmDExcel"));
     setWindowTitle(QStringLiteral("导入EXCEL"));
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSize(9);
+    setFont(f);
 
     m_file = new QLineEdit(this);
     m_file->setObjectName(QStringLiteral("TxtExcelFile"));
     m_file->setReadOnly(true);
+    // Tab goes from button to button; the path can still be clicked and copied.
+    m_file->setFocusPolicy(Qt::ClickFocus);
     m_open = new QPushButton(QStringLiteral("打开文件"), this);
     m_open->setObjectName(QStringLiteral("BtnOpen"));
+    // Enter in a box must not open the file dialog.
+    m_open->setAutoDefault(false);
     m_sheetBox = new QComboBox(this);
     m_sheetBox->setObjectName(QStringLiteral("CBXSheet"));
     for (int i = 1; i <= 10; ++i)
@@ -175,8 +182,13 @@ TFrmDExcel::TFrmDExcel(TFrmChild* sheet, QWidget* parent)
     for (int r = 0; r < 11; ++r)
         nameWidth = std::max(nameWidth, m_map->fontMetrics().horizontalAdvance(excelImportTargetName(r)) + 12);
     m_map->setColumnWidth(0, nameWidth);
-    m_map->setColumnWidth(1, 70);
-    m_map->setFixedWidth(nameWidth + 70 + 2 * m_map->frameWidth() + 20);
+    const int letterWidth = std::max(70, m_map->fontMetrics().horizontalAdvance(QStringLiteral("列对应标题")) + 16);
+    m_map->setColumnWidth(1, letterWidth);
+    // All eleven rows always in view, so the table needs no scroll bars.
+    m_map->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_map->setFixedWidth(nameWidth + letterWidth + 2 * m_map->frameWidth());
+    m_map->setFixedHeight(m_map->horizontalHeader()->sizeHint().height() + 11 * m_map->verticalHeader()->defaultSectionSize()
+                            + 2 * m_map->frameWidth());
     m_map->setCurrentCell(0, 1);
 
     m_progress = new QProgressBar(this);
@@ -184,12 +196,13 @@ TFrmDExcel::TFrmDExcel(TFrmChild* sheet, QWidget* parent)
     m_progress->hide();
     m_import = new QPushButton(QStringLiteral("导入"), this);
     m_import->setObjectName(QStringLiteral("BtnExcel"));
+    m_import->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
     cancel->setObjectName(QStringLiteral("BtnCancel"));
 
     auto* middle = new QHBoxLayout;
     middle->addWidget(m_excelView, 1);
-    middle->addWidget(m_map);
+    middle->addWidget(m_map, 0, Qt::AlignTop);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_progress, 1);
     bottom->addStretch(0);

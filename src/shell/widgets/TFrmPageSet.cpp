@@ -61,6 +61,9 @@ TFrmPageSet::TFrmPageSet(const QString& reportIniPath, QWidget* parent)
 {
     setObjectName(QStringLiteral("TFrmPageSet"));
     setWindowTitle(QStringLiteral("页面设置"));
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSize(9);
+    setFont(f);
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl"));

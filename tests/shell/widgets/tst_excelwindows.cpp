@@ -274,6 +274,8 @@ private Q_SLOTS:
             QCOMPARE(box->lineEdit()->text(), QStringLiteral("D"));
             QTest::keyClick(box->lineEdit(), Qt::Key_Return);
             QTRY_COMPARE(map->item(4, 1)->text(), QStringLiteral("D"));
+            // Enter ended the edit, not the dialog.
+            QVERIFY(dlg->isVisible());
             QCOMPARE(dlg->mapping()[4], QStringLiteral("D"));
             QCOMPARE(dlg->mapping()[0], QString());
         }));
