@@ -10,42 +10,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
-namespace {
-
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Run cli(const QStringList& args)
-{
-    QProcess p;
-    p.start(testsupport::binDir() + QStringLiteral("/varnek-cli"), args);
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        return QString();
-    return path;
-}
-
-} // namespace
+using testsupport::cli;
+using testsupport::CliRun;
+using testsupport::writeFile;
 
 class TestCli : public QObject {
     Q_OBJECT
@@ -90,7 +61,7 @@ void TestCli::eval()
     QFETCH(int, code);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    const Run r = cli(QStringList{"eval"} + args);
+    const CliRun r = cli(QStringList{"eval"} + args);
     QCOMPARE(r.code, code);
     QCOMPARE(r.out, out);
     if (code == 2)
@@ -107,7 +78,7 @@ void TestCli::sheetEditsAndJson()
                                  "\xEF\xBB\xBF序号,定额编号\r\n"
                                  ",,GJ-1,*,,,,,,2\r\n"
                                  ",,\"板, 10mm\",1,,,,,,,,7.85\r\n");
-    const Run r = cli({"sheet", in, "--edit", "2,7=3*2.5", "--edit", "1,9=2", "--json"});
+    const CliRun r = cli({"sheet", in, "--edit", "2,7=3*2.5", "--edit", "1,9=2", "--json"});
     QCOMPARE(r.code, 0);
     const QJsonObject root = QJsonDocument::fromJson(r.out.toUtf8()).object();
     // The count formula was committed with the cursor in the second-to-last row: the sheet grew.
@@ -137,7 +108,7 @@ void TestCli::sheetCsvRoundTrip()
     const QString in = writeFile(dir, "in.csv", "a,b\n1,\"x\"\"y\nz\"\n");
     const QString out = dir.filePath("out.csv");
     QCOMPARE(cli({"sheet", in, "-o", out}).code, 0);
-    const Run again = cli({"sheet", out});
+    const CliRun again = cli({"sheet", out});
     QCOMPARE(again.code, 0);
     const QStringList lines = again.out.split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 3); // two records (one holding a line feed) and the final break
@@ -166,7 +137,7 @@ void TestCli::sheetBadInput()
     QTemporaryDir dir;
     const QString in = writeFile(dir, "in.csv", "a\n\n\n");
     args.replaceInStrings(QStringLiteral("@in"), in);
-    const Run r = cli(args);
+    const CliRun r = cli(args);
     QCOMPARE(r.code, 2);
     QVERIFY(!r.err.isEmpty());
     QCOMPARE(r.out, QString());
@@ -184,7 +155,7 @@ void TestCli::help_data()
 void TestCli::help()
 {
     QFETCH(QStringList, args);
-    const Run r = cli(args);
+    const CliRun r = cli(args);
     QCOMPARE(r.code, 0);
     QCOMPARE(r.err, QString());
     for (const char* command : {"eval", "sheet", "dump"})
@@ -197,7 +168,7 @@ void TestCli::unknownOutputExtension()
     QTemporaryDir dir;
     const QString in = writeFile(dir, "in.csv", "a,b\r\n");
     const QString out = dir.filePath("out.txt");
-    const Run r = cli({"sheet", in, "-o", out});
+    const CliRun r = cli({"sheet", in, "-o", out});
     QCOMPARE(r.code, 2);
     QVERIFY2(r.err.contains(out) && r.err.contains(QStringLiteral(".VKD、.VKO、.csv")), qPrintable(r.err));
     QVERIFY(!QFile::exists(out));
@@ -210,11 +181,11 @@ void TestCli::dumpRefusesWhatIsNoDocument()
 {
     QTemporaryDir dir;
     const QString in = writeFile(dir, "in.csv", "\xEF\xBB\xBF序号,定额编号\r\n1,2\r\n");
-    const Run r = cli({"dump", in});
+    const CliRun r = cli({"dump", in});
     QCOMPARE(r.code, 3);
     QCOMPARE(r.out, QString());
     QVERIFY2(r.err.contains(in), qPrintable(r.err));
-    const Run missing = cli({"dump", dir.filePath("missing.VKD")});
+    const CliRun missing = cli({"dump", dir.filePath("missing.VKD")});
     QCOMPARE(missing.code, 2);
     QVERIFY2(missing.err.contains(QStringLiteral("文件不存在")), qPrintable(missing.err));
 }
@@ -270,7 +241,7 @@ void TestCli::sameStateAndMessageAsTheWindow()
     grid::DataGrid g;
     QString message;
     QCOMPARE(int(docio::loadDocument(g, p, &message)), status);
-    const Run r = cli({QStringLiteral("sheet"), p});
+    const CliRun r = cli({QStringLiteral("sheet"), p});
 
     switch (docio::LoadStatus(status)) {
     case docio::LoadStatus::Ok:
@@ -340,7 +311,7 @@ void TestCli::documentCutBySizeCap()
 
     QTemporaryDir dir;
     const QString in = writeFile(dir, "big.VKD", doc);
-    const Run r = cli({"sheet", in, "-o", dir.filePath("out.csv")});
+    const CliRun r = cli({"sheet", in, "-o", dir.filePath("out.csv")});
     QCOMPARE(r.code, 3);
     QVERIFY2(r.err.contains(QStringLiteral("文件中有 1100001 行")), qPrintable(r.err));
 }

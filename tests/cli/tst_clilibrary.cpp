@@ -2,55 +2,18 @@
 
 #include "support/TestSupport.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
+using testsupport::cli;
+using testsupport::CliRun;
+using testsupport::readFile;
+using testsupport::writeFile;
+
 namespace {
-
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Run cli(const QStringList& args, const QString& home = QString())
-{
-    QProcess p;
-    if (!home.isEmpty()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VARNEK_HOME"), home);
-        p.setProcessEnvironment(env);
-    }
-    p.start(testsupport::binDir() + QStringLiteral("/varnek-cli"), args);
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        return QString();
-    return path;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 const QByteArray kLibrary =
     "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
@@ -84,7 +47,7 @@ private Q_SLOTS:
 void TestCliLibrary::listAsJson()
 {
     QTemporaryDir dir;
-    const Run r = cli({"library", writeFile(dir, "GcData.XML", kLibrary), "--json"});
+    const CliRun r = cli({"library", writeFile(dir, "GcData.XML", kLibrary), "--json"});
     QCOMPARE(r.code, 0);
     // Texts exactly as read, in file order, members in the order of the file format.
     QCOMPARE(r.out, QStringLiteral(
@@ -95,7 +58,7 @@ void TestCliLibrary::listAsJson()
     QVERIFY(QJsonDocument::fromJson(r.out.toUtf8()).isObject());
 
     // The default file is the program folder's.
-    const Run home = cli({"library"}, dir.path());
+    const CliRun home = cli({"library"}, dir.path());
     QCOMPARE(home.code, 0);
     QVERIFY(home.out.contains(QStringLiteral("4\t505\t∟50*5 \"新\"\t3.77\tKg/m\t0.197\n")));
 }
@@ -104,7 +67,7 @@ void TestCliLibrary::addsAndExchange()
 {
     QTemporaryDir dir;
     const QString lib = writeFile(dir, "GcData.XML", kLibrary);
-    Run r = cli({"library", lib, "--add-type", " 12 ", "扁钢", "--add-spec", "5", "1", "-50*5", "1.963", "Kg/m", "",
+    CliRun r = cli({"library", lib, "--add-type", " 12 ", "扁钢", "--add-spec", "5", "1", "-50*5", "1.963", "Kg/m", "",
                  "--add-grade", "2", "Q355B"});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out, QStringLiteral("新增类型 ID 5\n"));
@@ -163,7 +126,7 @@ void TestCliLibrary::errors()
     writeFile(dir, "in.csv", "a\n,,,,,,\n");
     args.replaceInStrings(QStringLiteral("@lib"), lib);
     args.replaceInStrings(QStringLiteral("@dir"), dir.path());
-    const Run r = cli(args, dir.path());
+    const CliRun r = cli(args, dir.path());
     QCOMPARE(r.code, 2);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     if (!file.isEmpty())
@@ -176,7 +139,7 @@ void TestCliLibrary::sheetPick()
     writeFile(dir, "GcData.XML", kLibrary);
     const QString in = writeFile(dir, "in.csv", "序号\r\n,,梁,*\r\n,,角钢,1\r\n,,角钢,2\r\n");
     // The picks run in order with the edits: the later unit weight edit wins over the pick.
-    const Run r = cli({"sheet", in, "--edit", "2,7=2", "--edit", "2,9=3", "--pick", "2,1=7", "--pick", "2,2=505", "--pick", "2,3=1", "--pick", "3,1=7",
+    const CliRun r = cli({"sheet", in, "--edit", "2,7=2", "--edit", "2,9=3", "--pick", "2,1=7", "--pick", "2,2=505", "--pick", "2,3=1", "--pick", "3,1=7",
                        "--pick", "3,2=505", "--edit", "3,11=4", "--pick", "1,1=1", "--json"},
                       dir.path());
     QCOMPARE(r.code, 0);
@@ -204,7 +167,7 @@ void TestCliLibrary::sheetPickDamagedLibrary()
     QTemporaryDir dir;
     writeFile(dir, "GcData.XML", "<r><types>");
     const QString in = writeFile(dir, "in.csv", "a\r\n,,,1\r\n");
-    const Run r = cli({"sheet", in, "--pick", "1,1=1"}, dir.path());
+    const CliRun r = cli({"sheet", in, "--pick", "1,1=1"}, dir.path());
     QCOMPARE(r.code, 2);
     QVERIFY2(r.err.contains(QStringLiteral("GcData.XML")), qPrintable(r.err));
     QCOMPARE(r.out, QString());

@@ -4,32 +4,14 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Run tool(const QStringList& args, const QString& home)
+testsupport::CliRun tool(const QStringList& args, const QString& home)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VARNEK_HOME"), home);
-    p.setProcessEnvironment(env);
-    p.start(testsupport::binDir() + QStringLiteral("/varnek-cli"), QStringList{"tool"} + args);
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return testsupport::cli(QStringList{"tool"} + args, home);
 }
 
 } // namespace
@@ -93,7 +75,7 @@ void TestCliTool::results()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, out);
-    const Run r = tool(args, m_home.path());
+    const testsupport::CliRun r = tool(args, m_home.path());
     QCOMPARE(r.err, QString());
     QCOMPARE(r.out, out);
     QCOMPARE(r.code, 0);
@@ -135,7 +117,7 @@ void TestCliTool::refused()
     QFETCH(int, code);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    const Run r = tool(args, m_home.path());
+    const testsupport::CliRun r = tool(args, m_home.path());
     QCOMPARE(r.code, code);
     QCOMPARE(r.out, out);
     QVERIFY2(r.err.contains(err), qPrintable(r.err));
@@ -144,7 +126,7 @@ void TestCliTool::refused()
 void TestCliTool::dataFileProblems()
 {
     QTemporaryDir empty;
-    Run r = tool({"area", "工字钢", "工10"}, empty.path());
+    testsupport::CliRun r = tool({"area", "工字钢", "工10"}, empty.path());
     QCOMPARE(r.code, 2);
     QVERIFY2(r.err.contains("AreaData.XML"), qPrintable(r.err));
     r = tool({"template", "矩形板"}, empty.path());

@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,30 +33,11 @@ void fillTakeoff(grid::DataGrid& g)
     g.endUpdate();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-struct CliRun {
-    int exitCode = -1;
-    QString err;
-};
-
-CliRun cli(const QStringList& args, const QString& home)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VARNEK_HOME"), home);
-    p.setProcessEnvironment(env);
-    p.start(testsupport::binDir() + QStringLiteral("/varnek-cli"), args);
-    p.waitForFinished(120000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
-}
-
 } // namespace
+
+using testsupport::cli;
+using testsupport::CliRun;
+using testsupport::writeFile;
 
 class TestExcelExchange : public QObject {
     Q_OBJECT
@@ -69,10 +49,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         grid::DataGrid g;
-        g.reset(14, 6);
-        for (int r = 0; r < 6; ++r)
-            for (int c = 0; c < 14; ++c)
-                g.setText(c, r, QString(QChar(u'A' + c)) + QString::number(r + 1));
+        testsupport::fillNamedCells(g, 14, 6);
         m_book = m_dir.filePath(QStringLiteral("book.xls"));
         QString error;
         QVERIFY2(xls::writeXls(g, QStringLiteral("Sheet1"), m_book, error), qPrintable(error));
@@ -108,9 +85,9 @@ private Q_SLOTS:
         QCOMPARE(defaults.HeadRowHeight, 21);
         QVERIFY(defaults.BordersLine && defaults.ExtendPrint && !defaults.Portrait);
         const QString ini = m_dir.filePath(QStringLiteral("Report.ini"));
-        writeFile(ini, QStringLiteral("[PageInfo]\r\nUp=25\r\nDown=10.5\r\nOrientation=1\r\nBordersLine=0\r\n"
-                                      "CenterHorzAlign=2\r\n[ReportFormat]\r\nContentFont=黑体\r\nContentSize=12\r\n"
-                                      "HeadSize=abc\r\nContentHeight=30\r\n").toLocal8Bit());
+        QVERIFY(writeFile(ini, QStringLiteral("[PageInfo]\r\nUp=25\r\nDown=10.5\r\nOrientation=1\r\nBordersLine=0\r\n"
+                                              "CenterHorzAlign=2\r\n[ReportFormat]\r\nContentFont=黑体\r\nContentSize=12\r\n"
+                                              "HeadSize=abc\r\nContentHeight=30\r\n").toLocal8Bit()));
         TReportSettings s = LoadReportSettings(ini);
         QCOMPARE(s.Up, 25);
         QCOMPARE(s.Down, 6);  // not an integer: the default
@@ -120,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(s.ContentSize, 12);
         QCOMPARE(s.HeadSize, 10);
         // Read afresh: a changed file changes the next printout.
-        writeFile(ini, QByteArray("[PageInfo]\r\nUp=7\r\n"));
+        QVERIFY(writeFile(ini, QByteArray("[PageInfo]\r\nUp=7\r\n")));
         s = LoadReportSettings(ini);
         QCOMPARE(s.Up, 7);
         QCOMPARE(s.ContentSize, 10);
@@ -266,13 +243,13 @@ private Q_SLOTS:
         const QString doc = m_dir.filePath(QStringLiteral("hall.VKD"));
         QString error;
         QVERIFY2(sheetfiles::saveSheet(doc, sheet, error), qPrintable(error));
-        writeFile(home + QStringLiteral("/Config.ini"), QByteArray("[system]\r\nPrintDeh=1\r\n"));
+        QVERIFY(writeFile(home + QStringLiteral("/Config.ini"), QByteArray("[system]\r\nPrintDeh=1\r\n")));
 
         // Export: the print copy (only member rows with PrintDeh) in every exchange format.
         for (const char* ext : {"xls", "xlsx", "csv"}) {
             const QString out = m_dir.filePath(QStringLiteral("out.") + QLatin1String(ext));
             const CliRun run = cli({QStringLiteral("export"), doc, QStringLiteral("-o"), out}, home);
-            QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+            QVERIFY2(run.code == 0, qPrintable(run.err));
             QVERIFY(QFile::exists(out));
         }
         xls::Worksheet ws;
@@ -285,7 +262,7 @@ private Q_SLOTS:
         CliRun run = cli({QStringLiteral("import"), m_book, QStringLiteral("--into"), doc, QStringLiteral("--at"), QStringLiteral("1"),
                           QStringLiteral("--rows"), QStringLiteral("2-3"), QStringLiteral("--map"), QStringLiteral("2=B"),
                           QStringLiteral("--map"), QStringLiteral("7=C"), QStringLiteral("-o"), outDoc}, home);
-        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(run.code == 0, qPrintable(run.err));
         grid::DataGrid back;
         QCOMPARE(sheetfiles::loadSheet(outDoc, back, error), sheetfiles::LoadResult::Ok);
         QCOMPARE(back.rowCount(), sheet.rowCount() + 2);
@@ -296,14 +273,14 @@ private Q_SLOTS:
         // No mapping and bad files: exit 2 with the message, no output.
         QFile::remove(outDoc);
         run = cli({QStringLiteral("import"), m_book, QStringLiteral("-o"), outDoc}, home);
-        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.code, 2);
         QVERIFY2(run.err.contains(QStringLiteral("没有对应列的标题字段符号，请重新对应列的关系？")), qPrintable(run.err));
         run = cli({QStringLiteral("import"), doc, QStringLiteral("--map"), QStringLiteral("2=B"), QStringLiteral("-o"), outDoc}, home);
-        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.code, 2);
         QVERIFY2(run.err.contains(QStringLiteral("不是Excel 97-2003工作簿")), qPrintable(run.err));
         run = cli({QStringLiteral("import"), m_book, QStringLiteral("--sheet"), QStringLiteral("2"), QStringLiteral("--map"),
                    QStringLiteral("2=B"), QStringLiteral("-o"), outDoc}, home);
-        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.code, 2);
         QVERIFY2(run.err.contains(QStringLiteral("没有第 2 个工作表")), qPrintable(run.err));
         QVERIFY(!QFile::exists(outDoc));
     }

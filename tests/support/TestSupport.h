@@ -1,6 +1,12 @@
 #pragma once
 
+#include "platform/grid/DataGrid.h"
+
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+class QTemporaryDir;
 
 // Shared helpers for the tests.
 namespace testsupport {
@@ -24,5 +30,25 @@ inline QString binDir()
 {
     return QStringLiteral(VARNEK_BIN_DIR);
 }
+
+// Makes `g` a grid whose cells name themselves as workbook cells: (0, 0) holds "A1", (2, 4) "C5".
+void fillNamedCells(grid::DataGrid& g, int cols, int rows);
+
+// What a run of varnek-cli did: its exit code (-1: it did not finish in time, -2: it
+// crashed) and what it wrote.
+struct CliRun {
+    int code = -1;
+    QString out;
+    QString err;
+};
+// Runs the varnek-cli of this build; with `home`, that folder is its program folder.
+CliRun cli(const QStringList& args, const QString& home = QString());
+
+// Writes `bytes` as the whole file; false when it could not.
+bool writeFile(const QString& path, const QByteArray& bytes);
+// The same into dir/name: the file's path, or an empty text when it could not be written.
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes);
+// The whole file, or nothing when it cannot be read.
+QByteArray readFile(const QString& path);
 
 } // namespace testsupport
