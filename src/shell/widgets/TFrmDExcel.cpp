@@ -7,6 +7,7 @@
 #include "platform/widgets/GridView.h"
 #include "platform/widgets/MessageBox.h"
 #include "sheet/widgets/TFrmChild.h"
+#include "shell/widgets/DialogParts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+using dialogparts::labelFor;
 
 // Workbook column letters across the top of the preview, as a spreadsheet shows them.
 class ExcelPreviewModel : public GridTableModel {
@@ -94,13 +97,6 @@ struct WaitCursor {
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-QLabel* labelFor(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setBuddy(buddy);
-    return l;
-}
-
 } // namespace
 
 TFrmDExcel::TFrmDExcel(TFrmChild* sheet, QWidget* parent)
@@ -109,9 +105,7 @@ TFrmDExcel::TFrmDExcel(TFrmChild* sheet, QWidget* parent)
 {
     setObjectName(QStringLiteral("TFrmDExcel"));
     setWindowTitle(QStringLiteral("导入EXCEL"));
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSize(9);
-    setFont(f);
+    dialogparts::applyDialogFont(this);
 
     m_file = new QLineEdit(this);
     m_file->setObjectName(QStringLiteral("TxtExcelFile"));

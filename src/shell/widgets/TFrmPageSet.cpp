@@ -4,6 +4,7 @@
 #include "platform/widgets/CommandRegistry.h"
 #include "platform/widgets/FileDialog.h"
 #include "platform/widgets/MessageBox.h"
+#include "shell/widgets/DialogParts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,6 +27,8 @@
 
 namespace {
 
+using dialogparts::labelFor;
+
 QDoubleSpinBox* marginBox(QWidget* parent, const char* name)
 {
     auto* s = new QDoubleSpinBox(parent);
@@ -46,13 +49,6 @@ QLineEdit* numberBox(QWidget* parent, const char* name)
     return e;
 }
 
-QLabel* labelFor(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setBuddy(buddy);
-    return l;
-}
-
 } // namespace
 
 TFrmPageSet::TFrmPageSet(const QString& reportIniPath, QWidget* parent)
@@ -61,9 +57,7 @@ TFrmPageSet::TFrmPageSet(const QString& reportIniPath, QWidget* parent)
 {
     setObjectName(QStringLiteral("TFrmPageSet"));
     setWindowTitle(QStringLiteral("页面设置"));
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSize(9);
-    setFont(f);
+    dialogparts::applyDialogFont(this);
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl"));

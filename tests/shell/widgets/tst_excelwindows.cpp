@@ -5,6 +5,7 @@
 #include "shell/ExcelImport.h"
 #include "shell/PrintCopy.h"
 #include "shell/widgets/TFrmDExcel.h"
+#include "support/TestSupport.h"
 #include "support/widgets/MainWindowFixture.h"
 
 #include <QApplication>
@@ -23,30 +24,11 @@
 
 namespace {
 
-template <typename T>
-T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QLatin1String(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 // A workbook of five rows and three columns whose cells name themselves ("B3").
 QByteArray namedCellsWorkbook()
 {
     grid::DataGrid g;
-    g.reset(3, 5);
-    for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 3; ++c)
-            g.setText(c, r, QString(QChar(u'A' + c)) + QString::number(r + 1));
+    testsupport::fillNamedCells(g, 3, 5);
     return xls::gridToXls(g, QStringLiteral("数据"));
 }
 
@@ -62,6 +44,8 @@ QStringList column(const grid::DataGrid& g, int col)
 
 class TestExcelWindows : public QObject, private MainWindowFixture {
     Q_OBJECT
+
+    QString m_book;  // three columns, five rows: "A1".."C5"
 
     // Opens the import dialog from the sheet's context menu command and runs `drive` inside it.
     bool withImportDialog(const std::function<void(TFrmDExcel*)>& drive)
@@ -98,7 +82,12 @@ class TestExcelWindows : public QObject, private MainWindowFixture {
 
 private Q_SLOTS:
     void initTestCase() { setUpTestCase(); }
-    void init() { openMainWindow(); }
+    void init()
+    {
+        openMainWindow();
+        m_book = docPath(QStringLiteral("book.xls"));
+        QVERIFY(testsupport::writeFile(m_book, namedCellsWorkbook()));
+    }
     void cleanup() { closeMainWindow(); }
 
     // The print copy through the command, in the format of the extension chosen.
@@ -140,9 +129,7 @@ private Q_SLOTS:
             QCOMPARE(at(scLengthFormula, 1), QStringLiteral("2*3"));
             QCOMPARE(at(scQuantity, 1), QStringLiteral("6"));
         } else if (written.endsWith(QStringLiteral(".csv"))) {
-            QFile f(written);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            QVERIFY(f.readAll().size() > 0);
+            QVERIFY(testsupport::readFile(written).contains("钢梁"));
         }
     }
 
@@ -181,32 +168,30 @@ private Q_SLOTS:
     {
         TFrmChild* c = sheetWithRows();
         QVERIFY(c);
-        const QString book = docPath(QStringLiteral("book.xls"));
-        writeFile(book, namedCellsWorkbook());
         const int rowsBefore = c->EGrid().rowCount();
         QVERIFY(cmd().importExcel->isEnabled());
         QVERIFY(cmd().gridPopup->actions().contains(cmd().importExcel));
 
         const bool ran = withImportDialog([&](TFrmDExcel* dlg) {
             QCOMPARE(dlg->windowTitle(), QStringLiteral("导入EXCEL"));
-            auto* sheets = child<QComboBox>(dlg, "CBXSheet");
+            auto* sheets = control<QComboBox>(dlg, "CBXSheet");
             QCOMPARE(sheets->count(), 10);
             QCOMPARE(sheets->itemText(9), QStringLiteral("Sheet10"));
             QCOMPARE(sheets->currentText(), QStringLiteral("Sheet1"));
-            QVERIFY(!child<QProgressBar>(dlg, "ProgressBar")->isVisible());
-            FileDialog::setNextFileName(book);
-            child<QPushButton>(dlg, "BtnOpen")->click();
-            QVERIFY(child<QLineEdit>(dlg, "TxtExcelFile")->text().endsWith(QStringLiteral("book.xls")));
-            QCOMPARE(child<QSpinBox>(dlg, "SpinEndRow")->value(), 5);
+            QVERIFY(!control<QProgressBar>(dlg, "ProgressBar")->isVisible());
+            FileDialog::setNextFileName(m_book);
+            control<QPushButton>(dlg, "BtnOpen")->click();
+            QVERIFY(control<QLineEdit>(dlg, "TxtExcelFile")->text().endsWith(QStringLiteral("book.xls")));
+            QCOMPARE(control<QSpinBox>(dlg, "SpinEndRow")->value(), 5);
             // Workbook cell B3 is preview cell (2, 3).
             QCOMPARE(dlg->ExcelGrid().text(2, 3), QStringLiteral("B3"));
-            auto* map = child<QTableWidget>(dlg, "XGrid");
+            auto* map = control<QTableWidget>(dlg, "XGrid");
             QCOMPARE(map->item(1, 0)->text(), QStringLiteral("构件名称"));
             QCOMPARE(map->horizontalHeaderItem(1)->text(), QStringLiteral("列对应标题"));
             dlg->setMapping(1, QStringLiteral("B"));
-            child<QSpinBox>(dlg, "SpinBeginRow")->setValue(2);
-            child<QSpinBox>(dlg, "SpinEndRow")->setValue(4);
-            child<QPushButton>(dlg, "BtnExcel")->click();
+            control<QSpinBox>(dlg, "SpinBeginRow")->setValue(2);
+            control<QSpinBox>(dlg, "SpinEndRow")->setValue(4);
+            control<QPushButton>(dlg, "BtnExcel")->click();
             QVERIFY(!dlg->isVisible());
         });
         QVERIFY(ran);
@@ -241,15 +226,13 @@ private Q_SLOTS:
         QFETCH(QStringList, imported);
         TFrmChild* c = sheetWithRows();
         QVERIFY(c);
-        const QString book = docPath(QStringLiteral("book.xls"));
-        writeFile(book, namedCellsWorkbook());
         const int rowsBefore = c->EGrid().rowCount();
         QVERIFY(withImportDialog([&](TFrmDExcel* dlg) {
-            QVERIFY(dlg->openFile(book));
+            QVERIFY(dlg->openFile(m_book));
             dlg->setMapping(10, QStringLiteral("C"));   // 备注
-            child<QSpinBox>(dlg, "SpinBeginRow")->setValue(begin);
-            child<QSpinBox>(dlg, "SpinEndRow")->setValue(end);
-            child<QPushButton>(dlg, "BtnExcel")->click();
+            control<QSpinBox>(dlg, "SpinBeginRow")->setValue(begin);
+            control<QSpinBox>(dlg, "SpinEndRow")->setValue(end);
+            control<QPushButton>(dlg, "BtnExcel")->click();
             QVERIFY(!dlg->isVisible());
         }));
         QCOMPARE(c->EGrid().rowCount(), rowsBefore + imported.size());
@@ -261,7 +244,7 @@ private Q_SLOTS:
     {
         QVERIFY(sheetWithRows());
         QVERIFY(withImportDialog([&](TFrmDExcel* dlg) {
-            auto* map = child<QTableWidget>(dlg, "XGrid");
+            auto* map = control<QTableWidget>(dlg, "XGrid");
             map->setFocus();
             map->setCurrentCell(4, 1);
             // A key on the cell opens its editor with that key.
@@ -285,14 +268,12 @@ private Q_SLOTS:
     {
         TFrmChild* c = sheetWithRows();
         QVERIFY(c);
-        const QString book = docPath(QStringLiteral("book.xls"));
-        writeFile(book, namedCellsWorkbook());
         const int rowsBefore = c->EGrid().rowCount();
         QVERIFY(withImportDialog([&](TFrmDExcel* dlg) {
-            QVERIFY(dlg->openFile(book));
+            QVERIFY(dlg->openFile(m_book));
             dlg->setMapping(2, QStringLiteral("  "));
             MessageBox::clearShownTexts();
-            child<QPushButton>(dlg, "BtnExcel")->click();
+            control<QPushButton>(dlg, "BtnExcel")->click();
             QVERIFY(dlg->isVisible());
             QCOMPARE(MessageBox::shown().size(), 1);
             QCOMPARE(MessageBox::shown().first().text, noMappingMessage());
@@ -325,14 +306,12 @@ private Q_SLOTS:
         QFETCH(int, sheet);
         TFrmChild* c = sheetWithRows();
         QVERIFY(c);
-        const QString good = docPath(QStringLiteral("good.xls"));
-        writeFile(good, namedCellsWorkbook());
         const QString bad = docPath(QStringLiteral("bad.xls"));
-        writeFile(bad, bytes);
+        QVERIFY(testsupport::writeFile(bad, bytes));
         const int rowsBefore = c->EGrid().rowCount();
         QVERIFY(withImportDialog([&](TFrmDExcel* dlg) {
-            auto* sheets = child<QComboBox>(dlg, "CBXSheet");
-            QVERIFY(dlg->openFile(good));
+            auto* sheets = control<QComboBox>(dlg, "CBXSheet");
+            QVERIFY(dlg->openFile(m_book));
             MessageBox::clearShownTexts();
             if (sheet > 0) {
                 // Another worksheet of the open workbook: refused, the list names the one shown.
@@ -340,8 +319,8 @@ private Q_SLOTS:
                 QCOMPARE(sheets->currentIndex(), 0);
             } else {
                 FileDialog::setNextFileName(bad);
-                child<QPushButton>(dlg, "BtnOpen")->click();
-                QVERIFY(child<QLineEdit>(dlg, "TxtExcelFile")->text().endsWith(QStringLiteral("good.xls")));
+                control<QPushButton>(dlg, "BtnOpen")->click();
+                QVERIFY(control<QLineEdit>(dlg, "TxtExcelFile")->text().endsWith(QStringLiteral("book.xls")));
             }
             QCOMPARE(MessageBox::shownTexts().size(), 1);
             QVERIFY(!MessageBox::shownTexts().first().isEmpty());
@@ -358,9 +337,9 @@ private Q_SLOTS:
         QVERIFY(sheetWithRows());
         QVERIFY(withImportDialog([&](TFrmDExcel* dlg) {
             MessageBox::clearShownTexts();
-            child<QComboBox>(dlg, "CBXSheet")->setCurrentIndex(2);
+            control<QComboBox>(dlg, "CBXSheet")->setCurrentIndex(2);
             QCOMPARE(MessageBox::shownTexts(), QStringList());
-            QCOMPARE(child<QComboBox>(dlg, "CBXSheet")->currentIndex(), 2);
+            QCOMPARE(control<QComboBox>(dlg, "CBXSheet")->currentIndex(), 2);
         }));
     }
 };

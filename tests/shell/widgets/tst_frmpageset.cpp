@@ -2,6 +2,7 @@
 #include "platform/TextCodec.h"
 #include "shell/PrintCopy.h"
 #include "shell/widgets/TFrmPageSet.h"
+#include "support/TestSupport.h"
 #include "support/widgets/MainWindowFixture.h"
 
 #include <QApplication>
@@ -17,32 +18,6 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-template <typename T>
-T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QLatin1String(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
-
-} // namespace
-
 class TestFrmPageSet : public QObject, private MainWindowFixture {
     Q_OBJECT
 
@@ -57,21 +32,21 @@ private Q_SLOTS:
     {
         TFrmPageSet dlg(iniPath());
         QCOMPARE(dlg.windowTitle(), QStringLiteral("页面设置"));
-        auto* pages = child<QTabWidget>(&dlg, "PageControl");
+        auto* pages = control<QTabWidget>(&dlg, "PageControl");
         QCOMPARE(pages->count(), 2);
         QCOMPARE(pages->tabText(0), QStringLiteral(" 页面 "));
         QCOMPARE(pages->tabText(1), QStringLiteral(" 综合 "));
         // Without the file: the built-in values, which are the defaults.
-        QVERIFY(child<QRadioButton>(&dlg, "RBtnLandscape")->isChecked());
-        QVERIFY(child<QCheckBox>(&dlg, "ChkBordersLine")->isChecked());
-        QVERIFY(child<QCheckBox>(&dlg, "ChkExtendPrint")->isChecked());
-        QVERIFY(!child<QCheckBox>(&dlg, "ChkCenterHorz")->isChecked());
-        QCOMPARE(child<QDoubleSpinBox>(&dlg, "SpinLeft")->value(), 13.0);
-        QCOMPARE(child<QSpinBox>(&dlg, "SpinLineTwips")->value(), 4);
-        QCOMPARE(child<QLineEdit>(&dlg, "TxtCaptionFont")->text(), QStringLiteral("黑体"));
-        QCOMPARE(child<QLineEdit>(&dlg, "TxtHeadRowHeight")->text(), QStringLiteral("21"));
+        QVERIFY(control<QRadioButton>(&dlg, "RBtnLandscape")->isChecked());
+        QVERIFY(control<QCheckBox>(&dlg, "ChkBordersLine")->isChecked());
+        QVERIFY(control<QCheckBox>(&dlg, "ChkExtendPrint")->isChecked());
+        QVERIFY(!control<QCheckBox>(&dlg, "ChkCenterHorz")->isChecked());
+        QCOMPARE(control<QDoubleSpinBox>(&dlg, "SpinLeft")->value(), 13.0);
+        QCOMPARE(control<QSpinBox>(&dlg, "SpinLineTwips")->value(), 4);
+        QCOMPARE(control<QLineEdit>(&dlg, "TxtCaptionFont")->text(), QStringLiteral("黑体"));
+        QCOMPARE(control<QLineEdit>(&dlg, "TxtHeadRowHeight")->text(), QStringLiteral("21"));
         // OK on a missing file writes one that reads back as the defaults.
-        child<QPushButton>(&dlg, "BtnOK")->click();
+        control<QPushButton>(&dlg, "BtnOK")->click();
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         const TReportSettings back = LoadReportSettings(iniPath());
         const TReportSettings defaults;
@@ -80,7 +55,7 @@ private Q_SLOTS:
         QCOMPARE(back.BordersLine, true);
         QCOMPARE(back.ContentFont, defaults.ContentFont);
         QCOMPARE(back.ContentHeight, defaults.ContentHeight);
-        QVERIFY(readAll(iniPath()).contains("LineTwips=4\r\n"));
+        QVERIFY(testsupport::readFile(iniPath()).contains("LineTwips=4\r\n"));
     }
 
     // What the dialog shows of a file, and what OK makes of it: every key written by the
@@ -104,29 +79,29 @@ private Q_SLOTS:
             "HeadSize=10.5\r\n"
             "[Other]\r\n"
             "Key=值\r\n"));
-        writeAll(iniPath(), before);
+        QVERIFY(testsupport::writeFile(iniPath(), before));
 
         TFrmPageSet dlg(iniPath());
-        QCOMPARE(child<QDoubleSpinBox>(&dlg, "SpinUp")->value(), 5.0);
-        QCOMPARE(child<QDoubleSpinBox>(&dlg, "SpinDown")->value(), 6.0);  // not a number: the default
-        QVERIFY(child<QCheckBox>(&dlg, "ChkCenterHorz")->isChecked());
-        QVERIFY(!child<QCheckBox>(&dlg, "ChkCenterVert")->isChecked());  // only 1 checks it
-        QVERIFY(child<QRadioButton>(&dlg, "RBtnPortrait")->isChecked());
-        QVERIFY(!child<QCheckBox>(&dlg, "ChkBordersLine")->isChecked());
-        QVERIFY(child<QCheckBox>(&dlg, "ChkExtendPrint")->isChecked());  // missing: checked
-        QCOMPARE(child<QLineEdit>(&dlg, "TxtCaptionFont")->text(), QStringLiteral("楷体"));
-        QCOMPARE(child<QLineEdit>(&dlg, "TxtHeadSize")->text(), QStringLiteral("10"));  // as it prints
+        QCOMPARE(control<QDoubleSpinBox>(&dlg, "SpinUp")->value(), 5.0);
+        QCOMPARE(control<QDoubleSpinBox>(&dlg, "SpinDown")->value(), 6.0);  // not a number: the default
+        QVERIFY(control<QCheckBox>(&dlg, "ChkCenterHorz")->isChecked());
+        QVERIFY(!control<QCheckBox>(&dlg, "ChkCenterVert")->isChecked());  // only 1 checks it
+        QVERIFY(control<QRadioButton>(&dlg, "RBtnPortrait")->isChecked());
+        QVERIFY(!control<QCheckBox>(&dlg, "ChkBordersLine")->isChecked());
+        QVERIFY(control<QCheckBox>(&dlg, "ChkExtendPrint")->isChecked());  // missing: checked
+        QCOMPARE(control<QLineEdit>(&dlg, "TxtCaptionFont")->text(), QStringLiteral("楷体"));
+        QCOMPARE(control<QLineEdit>(&dlg, "TxtHeadSize")->text(), QStringLiteral("10"));  // as it prints
 
-        child<QDoubleSpinBox>(&dlg, "SpinLeft")->setValue(7.9);
-        child<QDoubleSpinBox>(&dlg, "SpinRight")->setValue(0.4);
-        child<QCheckBox>(&dlg, "ChkCenterHorz")->setChecked(false);
-        child<QRadioButton>(&dlg, "RBtnLandscape")->setChecked(true);
-        child<QSpinBox>(&dlg, "SpinLineTwips")->setValue(0);
-        child<QLineEdit>(&dlg, "TxtContentSize")->setText(QStringLiteral("10.5"));
-        child<QPushButton>(&dlg, "BtnOK")->click();
+        control<QDoubleSpinBox>(&dlg, "SpinLeft")->setValue(7.9);
+        control<QDoubleSpinBox>(&dlg, "SpinRight")->setValue(0.4);
+        control<QCheckBox>(&dlg, "ChkCenterHorz")->setChecked(false);
+        control<QRadioButton>(&dlg, "RBtnLandscape")->setChecked(true);
+        control<QSpinBox>(&dlg, "SpinLineTwips")->setValue(0);
+        control<QLineEdit>(&dlg, "TxtContentSize")->setText(QStringLiteral("10.5"));
+        control<QPushButton>(&dlg, "BtnOK")->click();
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
 
-        const QString after = textcodec::fromGbk(readAll(iniPath()));
+        const QString after = textcodec::fromGbk(testsupport::readFile(iniPath()));
         const QStringList lines = after.split(QStringLiteral("\r\n"));
         for (const char* kept : {"; 打印格式，由页面设置维护", "Paper = A3 ; 我们不认识的键", "# 标题用楷体", "[Other]", "Key=值"})
             QVERIFY2(lines.contains(QString::fromUtf8(kept)), kept);
@@ -145,12 +120,12 @@ private Q_SLOTS:
 
     void cancelWritesNothing()
     {
-        writeAll(iniPath(), "[PageInfo]\r\nUp=5\r\n");
+        QVERIFY(testsupport::writeFile(iniPath(), "[PageInfo]\r\nUp=5\r\n"));
         TFrmPageSet dlg(iniPath());
-        child<QDoubleSpinBox>(&dlg, "SpinUp")->setValue(20);
-        child<QPushButton>(&dlg, "BtnCancel")->click();
+        control<QDoubleSpinBox>(&dlg, "SpinUp")->setValue(20);
+        control<QPushButton>(&dlg, "BtnCancel")->click();
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
-        QCOMPARE(readAll(iniPath()), QByteArray("[PageInfo]\r\nUp=5\r\n"));
+        QCOMPARE(testsupport::readFile(iniPath()), QByteArray("[PageInfo]\r\nUp=5\r\n"));
     }
 
     void writeFailureKeepsDialogOpen()
@@ -158,7 +133,7 @@ private Q_SLOTS:
         const QString path = m_dir->filePath(QStringLiteral("gone/Report.ini"));
         TFrmPageSet dlg(path);
         dlg.show();
-        child<QPushButton>(&dlg, "BtnOK")->click();
+        control<QPushButton>(&dlg, "BtnOK")->click();
         QVERIFY(dlg.isVisible());
         QCOMPARE(MessageBox::shownTexts().size(), 1);
         QVERIFY(MessageBox::shownTexts().first().startsWith(QStringLiteral("无法保存文件")));
@@ -194,13 +169,13 @@ private Q_SLOTS:
         FileDialog::setTestMode(true);
         TFrmPageSet dlg(iniPath());
         dlg.show();
-        auto* size = child<QLineEdit>(&dlg, "TxtHeadSize");
-        auto* name = child<QLineEdit>(&dlg, "TxtHeadFont");
+        auto* size = control<QLineEdit>(&dlg, "TxtHeadSize");
+        auto* name = control<QLineEdit>(&dlg, "TxtHeadFont");
 
         // A size that is not whole: a message, no font dialog, the dialog stays.
         size->setText(QStringLiteral("10.5"));
         const QFont asked = FileDialog::lastInitialFont();
-        child<QPushButton>(&dlg, "BtnHeadFont")->click();
+        control<QPushButton>(&dlg, "BtnHeadFont")->click();
         QCOMPARE(MessageBox::shownTexts().size(), 1);
         QVERIFY(MessageBox::shownTexts().first().contains(QStringLiteral("10.5")));
         QVERIFY(MessageBox::shownTexts().first().contains(QStringLiteral("整数")));
@@ -213,16 +188,16 @@ private Q_SLOTS:
         QFont chosen(QStringLiteral("WenQuanYi Micro Hei"));
         chosen.setPointSizeF(15.6);
         FileDialog::setNextFont(chosen);
-        child<QPushButton>(&dlg, "BtnHeadFont")->click();
+        control<QPushButton>(&dlg, "BtnHeadFont")->click();
         QCOMPARE(FileDialog::lastInitialFont().family(), QStringLiteral("宋体"));
         QCOMPARE(FileDialog::lastInitialFont().pointSize(), 12);
         QCOMPARE(name->text(), QStringLiteral("WenQuanYi Micro Hei"));
         QCOMPARE(size->text(), QStringLiteral("16"));
 
         // Cancelling the font dialog changes nothing.
-        child<QPushButton>(&dlg, "BtnCaptionFont")->click();
-        QCOMPARE(child<QLineEdit>(&dlg, "TxtCaptionFont")->text(), QStringLiteral("黑体"));
-        QCOMPARE(child<QLineEdit>(&dlg, "TxtCaptionSize")->text(), QStringLiteral("14"));
+        control<QPushButton>(&dlg, "BtnCaptionFont")->click();
+        QCOMPARE(control<QLineEdit>(&dlg, "TxtCaptionFont")->text(), QStringLiteral("黑体"));
+        QCOMPARE(control<QLineEdit>(&dlg, "TxtCaptionSize")->text(), QStringLiteral("14"));
     }
 
     // The command works without a sheet and writes Report.ini of the program folder.
@@ -237,8 +212,8 @@ private Q_SLOTS:
             auto* dlg = qobject_cast<TFrmPageSet*>(QApplication::activeModalWidget());
             QVERIFY(dlg);
             shown = true;
-            child<QCheckBox>(dlg, "ChkCenterVert")->setChecked(true);
-            child<QPushButton>(dlg, "BtnOK")->click();
+            control<QCheckBox>(dlg, "ChkCenterVert")->setChecked(true);
+            control<QPushButton>(dlg, "BtnOK")->click();
             if (dlg->isVisible()) {
                 dlg->reject();
                 QFAIL(qPrintable(MessageBox::shownTexts().join(u'\n')));

@@ -38,6 +38,15 @@ protected:
     // A fresh main window that reads the given Config.ini at creation.
     void restartWith(const QByteArray& configIni);
     static QPoint cellCentre(TFrmChild* c, int col, int row);
+    // A control of a window by its object name; a missing one ends the test run.
+    template <typename T>
+    static T* control(QWidget* window, const char* name)
+    {
+        T* c = window->findChild<T*>(QLatin1String(name));
+        if (!c)
+            qFatal("no control %s in %s", name, qPrintable(window->objectName()));
+        return c;
+    }
     static QStringList backupsOf(const QString& stem);
     void closeAllAnswering(QMessageBox::StandardButton answer);
 
