@@ -101,7 +101,11 @@ private Q_SLOTS:
         control<QPushButton>(&dlg, "BtnOK")->click();
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
 
-        const QString after = textcodec::fromGbk(testsupport::readFile(iniPath()));
+        const QByteArray afterBytes = testsupport::readFile(iniPath());
+        // Byte for byte in GBK: the comment at the top and the section we do not know.
+        QVERIFY(afterBytes.startsWith(before.left(before.indexOf("\r\n") + 2)));
+        QVERIFY(afterBytes.endsWith(textcodec::toGbk(QStringLiteral("[Other]\r\nKey=值\r\n"))));
+        const QString after = textcodec::fromGbk(afterBytes);
         const QStringList lines = after.split(QStringLiteral("\r\n"));
         for (const char* kept : {"; 打印格式，由页面设置维护", "Paper = A3 ; 我们不认识的键", "# 标题用楷体", "[Other]", "Key=值"})
             QVERIFY2(lines.contains(QString::fromUtf8(kept)), kept);
