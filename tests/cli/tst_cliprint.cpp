@@ -9,44 +9,15 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+using testsupport::CliRun;
+using testsupport::writeFile;
+
 namespace {
-
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Run run(const QString& program, const QStringList& args, const QString& home = {})
-{
-    QProcess p;
-    if (!home.isEmpty()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VARNEK_HOME"), home);
-        p.setProcessEnvironment(env);
-    }
-    p.start(program, args);
-    Run r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // A take-off of `rows` part rows under one member row; each part names itself in column 2.
 void fillSheet(grid::DataGrid& g, int rows)
@@ -74,17 +45,17 @@ class TestCliPrint : public QObject {
 
     QString pdfText(const QString& pdf)
     {
-        const Run r = run(m_pdftotext, {pdf, QStringLiteral("-")});
+        const CliRun r = testsupport::runProgram(m_pdftotext, {pdf, QStringLiteral("-")});
         return r.code == 0 ? r.out : QString();
     }
     QString pdfInfo(const QString& pdf, const QString& key)
     {
-        const Run r = run(m_pdfinfo, {pdf});
+        const CliRun r = testsupport::runProgram(m_pdfinfo, {pdf});
         const QRegularExpressionMatch m =
             QRegularExpression(QStringLiteral("^%1:\\s*(.*)$").arg(key), QRegularExpression::MultilineOption).match(r.out);
         return m.hasMatch() ? m.captured(1).trimmed() : QString();
     }
-    QString printSheet(int rows, Run& result)
+    QString printSheet(int rows, CliRun& result)
     {
         grid::DataGrid g;
         fillSheet(g, rows);
@@ -94,8 +65,7 @@ class TestCliPrint : public QObject {
             return QString();
         const QString pdf = m_dir.filePath(QStringLiteral("hall.pdf"));
         QFile::remove(pdf);
-        result = run(testsupport::binDir() + QStringLiteral("/varnek-cli"), {QStringLiteral("print"), doc, QStringLiteral("-o"), pdf},
-                     m_home);
+        result = testsupport::cli({QStringLiteral("print"), doc, QStringLiteral("-o"), pdf}, m_home);
         return pdf;
     }
 
@@ -120,7 +90,7 @@ private Q_SLOTS:
     // every part row is printed exactly once and in order.
     void multiPagePdf()
     {
-        Run r;
+        CliRun r;
         const QString pdf = printSheet(150, r);
         QVERIFY2(r.code == 0, qPrintable(r.err));
         const int pages = pdfInfo(pdf, QStringLiteral("Pages")).toInt();
@@ -145,14 +115,14 @@ private Q_SLOTS:
     // Report.ini turns the paper; PrintDeh leaves only the member row.
     void settingsOfTheProgramFolder()
     {
-        writeFile(m_home + QStringLiteral("/Report.ini"), QByteArray("[PageInfo]\r\nOrientation=1\r\n"));
-        Run r;
+        QVERIFY(writeFile(m_home + QStringLiteral("/Report.ini"), QByteArray("[PageInfo]\r\nOrientation=1\r\n")));
+        CliRun r;
         QString pdf = printSheet(10, r);
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(pdfInfo(pdf, QStringLiteral("Page size")).startsWith(QLatin1String("595 x 842")));
         QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
 
-        writeFile(m_home + QStringLiteral("/Config.ini"), QByteArray("[system]\r\nPrintDeh=1\r\n"));
+        QVERIFY(writeFile(m_home + QStringLiteral("/Config.ini"), QByteArray("[system]\r\nPrintDeh=1\r\n")));
         pdf = printSheet(10, r);
         QVERIFY2(r.code == 0, qPrintable(r.err));
         const QString text = pdfText(pdf);
@@ -162,7 +132,7 @@ private Q_SLOTS:
 
     void nothingToPrint()
     {
-        writeFile(m_home + QStringLiteral("/Config.ini"), QByteArray("[system]\r\nPrintDeh=1\r\n"));
+        QVERIFY(writeFile(m_home + QStringLiteral("/Config.ini"), QByteArray("[system]\r\nPrintDeh=1\r\n")));
         grid::DataGrid g;
         setupNewSheet(g);
         g.setRowCount(3);
@@ -171,8 +141,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(sheetfiles::saveSheet(doc, g, error), qPrintable(error));
         const QString pdf = m_dir.filePath(QStringLiteral("empty.pdf"));
-        const Run r = run(testsupport::binDir() + QStringLiteral("/varnek-cli"),
-                          {QStringLiteral("print"), doc, QStringLiteral("-o"), pdf}, m_home);
+        const CliRun r = testsupport::cli({QStringLiteral("print"), doc, QStringLiteral("-o"), pdf}, m_home);
         QCOMPARE(r.code, 2);
         QVERIFY2(r.err.contains(QStringLiteral("未发现可以打印的内容")), qPrintable(r.err));
         QVERIFY(!QFile::exists(pdf));

@@ -15,7 +15,7 @@ void fillNamedCells(grid::DataGrid& g, int cols, int rows)
             g.setText(c, r, QString(QChar(u'A' + c)) + QString::number(r + 1));
 }
 
-CliRun cli(const QStringList& args, const QString& home)
+CliRun runProgram(const QString& program, const QStringList& args, const QString& home)
 {
     QProcess p;
     if (!home.isEmpty()) {
@@ -23,7 +23,7 @@ CliRun cli(const QStringList& args, const QString& home)
         env.insert(QStringLiteral("VARNEK_HOME"), home);
         p.setProcessEnvironment(env);
     }
-    p.start(binDir() + QStringLiteral("/varnek-cli"), args);
+    p.start(program, args);
     CliRun r;
     if (!p.waitForFinished(120000))
         return r;
@@ -31,6 +31,11 @@ CliRun cli(const QStringList& args, const QString& home)
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+CliRun cli(const QStringList& args, const QString& home)
+{
+    return runProgram(binDir() + QStringLiteral("/varnek-cli"), args, home);
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)

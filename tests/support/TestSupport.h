@@ -41,7 +41,9 @@ struct CliRun {
     QString out;
     QString err;
 };
-// Runs the varnek-cli of this build; with `home`, that folder is its program folder.
+// Runs a program; with `home`, that folder is its VARNEK_HOME.
+CliRun runProgram(const QString& program, const QStringList& args, const QString& home = QString());
+// Runs the varnek-cli of this build.
 CliRun cli(const QStringList& args, const QString& home = QString());
 
 // Writes `bytes` as the whole file; false when it could not.
