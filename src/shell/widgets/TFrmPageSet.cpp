@@ -7,6 +7,7 @@
 #include "shell/widgets/DialogParts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
@@ -291,8 +292,11 @@ bool showPageSetupDialog(QWidget* parent, const QString& reportIniPath)
 namespace {
 
 VARNEK_COMMAND("pageSetup", [](QAction* a, const CommandContext& c) {
-    QObject::connect(a, &QAction::triggered, c.window,
-                     [c] { showPageSetupDialog(c.window, programFile(QStringLiteral("Report.ini"))); });
+    QObject::connect(a, &QAction::triggered, c.window, [c] {
+        // From the print preview, which is modal, the dialog belongs over the preview.
+        QWidget* modal = QApplication::activeModalWidget();
+        showPageSetupDialog(modal ? modal : c.window, programFile(QStringLiteral("Report.ini")));
+    });
 });
 
 } // namespace

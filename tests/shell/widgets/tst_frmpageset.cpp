@@ -228,6 +228,26 @@ private Q_SLOTS:
         QVERIFY(LoadReportSettings(programFile(QStringLiteral("Report.ini"))).CenterVertAlign);
         QFile::remove(programFile(QStringLiteral("Report.ini")));
     }
+
+    // From a modal window (the print preview) the dialog opens over that window.
+    void overTheModalWindow()
+    {
+        openMainWindow();
+        QDialog preview(m_main.get());
+        QWidget* parentOfDialog = nullptr;
+        QTimer::singleShot(0, qApp, [&] {
+            QTimer::singleShot(0, qApp, [&] {
+                if (auto* dlg = qobject_cast<TFrmPageSet*>(QApplication::activeModalWidget())) {
+                    parentOfDialog = dlg->parentWidget();
+                    dlg->reject();
+                }
+            });
+            cmd().pageSetup->trigger();
+            preview.reject();
+        });
+        preview.exec();
+        QCOMPARE(parentOfDialog, &preview);
+    }
 };
 
 QTEST_MAIN(TestFrmPageSet)
