@@ -8,30 +8,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Run summary(const QStringList& args)
+testsupport::CliRun summary(const QStringList& args)
 {
-    QProcess p;
-    p.start(testsupport::binDir() + QStringLiteral("/varnek-cli"), QStringList{QStringLiteral("summary")} + args);
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return testsupport::cli(QStringList{QStringLiteral("summary")} + args);
 }
 
 QString sample()
@@ -53,7 +38,7 @@ private Q_SLOTS:
 void TestCliSummary::textAndJson()
 {
     // Without --refresh the sample's result cells are empty: every figure is 0.
-    Run r = summary({sample()});
+    testsupport::CliRun r = summary({sample()});
     QCOMPARE(r.code, 0);
     QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 10);
@@ -113,15 +98,14 @@ void TestCliSummary::files()
 
     // The printout: title, the page header a preview gives, the total.
     const QString pdf = dir.filePath(QStringLiteral("s.PDF"));
-    const Run r = summary({sample(), QStringLiteral("--refresh"), QStringLiteral("-o"), pdf});
+    const testsupport::CliRun r = summary({sample(), QStringLiteral("--refresh"), QStringLiteral("-o"), pdf});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty())
         QSKIP("pdftotext (poppler-utils) is not installed");
-    QProcess p;
-    p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    QVERIFY(p.waitForFinished(60000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const testsupport::CliRun layout = testsupport::runProgram(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QCOMPARE(layout.code, 0);
+    const QString text = layout.out;
     QVERIFY2(text.contains(QStringLiteral("钢结构工程量汇总表")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("工程名称：sample")));
     QVERIFY(text.contains(QStringLiteral("第1页 共1页")));
@@ -144,7 +128,7 @@ void TestCliSummary::refused()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, message);
-    const Run r = summary(args);
+    const testsupport::CliRun r = summary(args);
     QCOMPARE(r.code, 2);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
