@@ -4,6 +4,7 @@
 #include "platform/TextCodec.h"
 #include "platform/widgets/InputTextDialog.h"
 #include "sheet/ResourceLibrary.h"
+#include "sheet/widgets/CataloguePanel.h"
 #include "shell/widgets/TFrmDekData.h"
 
 #include <QAction>
@@ -234,7 +235,7 @@ private Q_SLOTS:
         QCOMPARE(readAll(m_path), kLibrary);
     }
 
-    // From the Data menu.
+    // From the Data menu, and what it saves is what the next sheet window shows.
     void menuCommandAndTheNextSheet()
     {
         QVERIFY(cmd().resourceLibrary->isEnabled());
@@ -250,7 +251,11 @@ private Q_SLOTS:
         });
         cmd().resourceLibrary->trigger();
         QVERIFY(ran);
-        QCOMPARE(readAll(m_path), kLibrary + textcodec::toGbk(QStringLiteral("吊车梁\r\n")));
+        TFrmChild* c = newDocument(QStringLiteral("next.VKD"));
+        QVERIFY(c);
+        QTreeWidget* panel = c->cataloguePanel()->TreeViewSource();
+        QCOMPARE(panel->topLevelItemCount(), 4);
+        QCOMPARE(panel->topLevelItem(3)->text(0), QStringLiteral("吊车梁"));
     }
 };
 
