@@ -196,7 +196,7 @@ TFrmDekData::TFrmDekData(QWidget* parent, const QString& path)
     m_close->setObjectName(QStringLiteral("BtnClose"));
     m_close->setDefault(true);
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
-    auto* hint = new QLabel(QStringLiteral("右击列表可新增、改名、删除和排序；拖动可移到别的文件夹。"), this);
+    auto* hint = new QLabel(QStringLiteral("右击列表可新增、改名、删除和排序。"), this);
     hint->setWordWrap(true);
     hint->setStyleSheet(QStringLiteral("color: #606060;"));
 
@@ -207,7 +207,7 @@ TFrmDekData::TFrmDekData(QWidget* parent, const QString& path)
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(m_tree, 1);
     layout->addLayout(buttons);
-    resize(340, 480);
+    resize(380, 480);
 
     ResourceLibrary lib;
     m_loaded = lib.load(m_path);
