@@ -7,11 +7,14 @@
 #include "platform/widgets/GridTableModel.h"
 #include "platform/widgets/GridView.h"
 #include "platform/widgets/MessageBox.h"
+#include "sheet/Catalogue.h"
+#include "sheet/ResourceLibrary.h"
 #include "sheet/SheetEditing.h"
 #include "sheet/SheetFiles.h"
 #include "sheet/SheetLayout.h"
-#include "sheet/widgets/SheetEditor.h"
+#include "sheet/widgets/CataloguePanel.h"
 #include "sheet/widgets/PageControlHint.h"
+#include "sheet/widgets/SheetEditor.h"
 #include "sheet/widgets/SheetHost.h"
 
 #include <QCloseEvent>
@@ -20,8 +23,13 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QSplitter>
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+constexpr int kPanelWidth = 217;
+} // namespace
 
 TFrmChild::TFrmChild(SheetHost* host, const AppSettings& settings, QWidget* parent)
     : QWidget(parent)
@@ -43,23 +51,22 @@ TFrmChild::TFrmChild(SheetHost* host, const AppSettings& settings, QWidget* pare
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setHandleWidth(8);
-    // The catalogue and resource trees are not filled yet: rather than two empty trees that
-    // look broken, the panel says so.
-    m_leftPanel = new QWidget(m_splitter);
-    auto* notice = new QLabel(QStringLiteral("工程目录和资源库尚未提供。"), m_leftPanel);
-    notice->setObjectName(QStringLiteral("catalogueNotice"));
-    notice->setWordWrap(true);
-    notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    notice->setMargin(6);
-    auto* panelLayout = new QVBoxLayout(m_leftPanel);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->addWidget(notice);
+    m_leftPanel = new CataloguePanel(m_splitter);
     m_view = new GridView(m_model, m_splitter);
     m_splitter->addWidget(m_leftPanel);
     m_splitter->addWidget(m_view);
+    m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({217, 800});
+    m_splitter->setSizes({kPanelWidth, 800});
     m_leftPanel->hide();
+    // Dragged shut, the panel is closed as by the command, so the toggles follow.
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
+        if (catalogueOpen() && m_splitter->sizes().value(0) == 0)
+            setCatalogueOpen(false);
+    });
+    connect(m_leftPanel, &CataloguePanel::refreshRequested, this, &TFrmChild::RebuildCatalogue);
+    connect(m_leftPanel, &CataloguePanel::rowRequested, this, &TFrmChild::cxTreeIndexDblClick);
+    connect(m_leftPanel, &CataloguePanel::textRequested, this, &TFrmChild::TreeViewSourceDblClick);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -136,6 +143,7 @@ bool TFrmChild::loadDocument(const QString& path, QString* message)
     m_damagedPath = m_damaged ? path : QString();
     setupGrids();
     m_history.clear();
+    RebuildCatalogue();
     return true;
 }
 
@@ -219,7 +227,54 @@ void TFrmChild::setCatalogueOpen(bool open)
     if (open == catalogueOpen())
         return;
     m_leftPanel->setVisible(open);
+    if (open && m_splitter->sizes().value(0) < 40) {
+        // Dragged shut last time: it opens at its own width again.
+        const int total = m_splitter->width();
+        m_splitter->setSizes({kPanelWidth, std::max(total - kPanelWidth - m_splitter->handleWidth(), 1)});
+    }
     Q_EMIT catalogueToggled(open);
+}
+
+void TFrmChild::RebuildCatalogue()
+{
+    m_leftPanel->setCatalogue(buildCatalogue(m_grid));
+}
+
+void TFrmChild::cxTreeIndexDblClick(int row)
+{
+    if (row < m_grid.fixedRows() || row >= m_grid.rowCount())
+        return;
+    m_view->closeEditor(true);
+    const QModelIndex cell = m_model->indexOfCell(scMemberName, row);
+    m_view->scrollTo(cell, QAbstractItemView::PositionAtTop);
+    m_view->setCurrentIndex(cell);
+}
+
+void TFrmChild::TreeViewSourceDblClick(const QString& text)
+{
+    m_view->closeEditor(true);
+    const int col = m_grid.currentCol();
+    const int row = m_grid.currentRow();
+    // Only a cell the user could type into: a quantity cell holds the computed value.
+    if (col < m_grid.fixedCols() || row < m_grid.fixedRows() || !m_grid.isValid(col, row) || !sheetCellEditable(col, row))
+        return;
+    m_history.beginAction();
+    m_grid.setText(col, row, m_grid.text(col, row) + text);
+    m_history.endAction();
+}
+
+void TFrmChild::loadResources()
+{
+    ResourceLibrary lib;
+    const QString path = ResourceLibrary::defaultPath();
+    if (!lib.load(path)) {
+        // Told once the window is on screen, not from inside its show.
+        const QString reason = lib.errorString();
+        QTimer::singleShot(0, this, [this, path, reason] {
+            MessageBox::error(this, QStringLiteral("读取资源库文件失败：\n\n%1\n\n%2").arg(QDir::toNativeSeparators(path), reason));
+        });
+    }
+    m_leftPanel->setResources(lib.nodes());
 }
 
 void TFrmChild::onCurrentCellChanged(int col, int row)
@@ -243,6 +298,7 @@ void TFrmChild::showEvent(QShowEvent* event)
         return;
     m_shown = true;
     setCatalogueOpen(false);
+    loadResources();
     if (m_settings.options().SaveTime > 0)
         m_autoSave.start(m_settings.options().SaveTime * 60000);
 }

@@ -13,6 +13,7 @@
 #include <memory>
 
 class AppSettings;
+class CataloguePanel;
 class GridTableModel;
 class GridView;
 class PageControlHint;
@@ -73,6 +74,15 @@ public:
 
     bool catalogueOpen() const;
     void setCatalogueOpen(bool open);
+    CataloguePanel* cataloguePanel() const { return m_leftPanel; }
+    // Builds the catalogue afresh from the rows; after every load and on the panel's button,
+    // never on its own after edits.
+    void RebuildCatalogue();
+    // A catalogue node's row: the member name column of that row becomes current and the
+    // row the top one on screen. A row no longer in the sheet does nothing.
+    void cxTreeIndexDblClick(int row);
+    // A resource entry: its text goes after the current cell's text, one undo step.
+    void TreeViewSourceDblClick(const QString& text);
 
     // The auto-save timer's interval, 0 when it is not running.
     int autoSaveInterval() const { return m_autoSave.isActive() ? m_autoSave.interval() : 0; }
@@ -107,8 +117,10 @@ private:
     std::unique_ptr<SheetEditor> m_editor;
     SteelLibrary m_steel;
     PageControlHint* m_picker = nullptr;
+    void loadResources();
+
     QSplitter* m_splitter;
-    QWidget* m_leftPanel;
+    CataloguePanel* m_leftPanel;
     QTimer m_autoSave;
     bool m_shown = false;
     bool m_damaged = false;

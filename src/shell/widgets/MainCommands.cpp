@@ -149,7 +149,7 @@ MainCommands::MainCommands(QMainWindow* w)
     surfaceLookup = make("surfaceLookup", QStringLiteral("型钢表面积查询(&B)"), {}, Planned);
     sectionLookup = make("sectionLookup", QStringLiteral("型钢截面积查询(&M)"), {}, Planned);
     steelLibrary = make("steelLibrary", QStringLiteral("钢材库(&D)"), {}, Planned);
-    resourceLibrary = make("resourceLibrary", QStringLiteral("资源库维护(&N)"), {}, Planned);
+    resourceLibrary = make("resourceLibrary", QStringLiteral("资源库维护(&N)"));
     options = make("options", QStringLiteral("选项(&O)"));
     tileHorizontal = make("tileHorizontal", QStringLiteral("水平平铺(H)"), {}, NeedsSheet);
     tileVertical = make("tileVertical", QStringLiteral("垂直平铺(&V)"), {}, NeedsSheet);

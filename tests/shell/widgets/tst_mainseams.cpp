@@ -5,17 +5,13 @@
 #include "sheet/SheetLayout.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QTest>
-#include <QTreeWidget>
 
-// The seams other windows plug into: command providers, the settings object, the panel
-// that waits for the catalogue.
+// The seams other windows plug into: command providers and the settings object.
 class TestMainSeams : public QObject, protected MainWindowFixture {
     Q_OBJECT
 
     // What the test providers saw when their commands ran.
-    static inline int s_libraryRuns = 0;
     static inline QWidget* s_totalSheet = nullptr;
     static inline QWidget* s_totalWindow = nullptr;
 
@@ -23,10 +19,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         setUpTestCase();
-        // Two commands whose windows are not built yet, made real the way a window folder does.
-        commands::registerProvider(QStringLiteral("resourceLibrary"), [](QAction* a, const CommandContext& c) {
-            QObject::connect(a, &QAction::triggered, c.window, [] { ++s_libraryRuns; });
-        });
+        // A command whose window is not built yet, made real the way a window folder does.
         commands::registerProvider(QStringLiteral("steelTotal"), [](QAction* a, const CommandContext& c) {
             QObject::connect(a, &QAction::triggered, c.window, [c] {
                 s_totalSheet = c.activeDocument();
@@ -48,11 +41,9 @@ private Q_SLOTS:
         QVERIFY(cmd().steelLibrary->isEnabled());
 
         QCOMPARE(cmd().command(QStringLiteral("resourceLibrary")), cmd().resourceLibrary);
+        QVERIFY(commands::hasProvider(QStringLiteral("resourceLibrary")));
         QVERIFY(!cmd().isPlanned(cmd().resourceLibrary));
         QVERIFY(cmd().resourceLibrary->isEnabled());
-        s_libraryRuns = 0;
-        cmd().resourceLibrary->trigger();
-        QCOMPARE(s_libraryRuns, 1);
 
         // A real command of the document group follows the open sheets.
         QVERIFY(!cmd().steelTotal->isEnabled());
@@ -88,24 +79,6 @@ private Q_SLOTS:
         commands::showSingleInstance(tool, make);
         QCOMPARE(made, 2);
         delete tool;
-    }
-
-    void cataloguePanelSaysItIsEmpty()
-    {
-        TFrmChild* c = newDocument(QStringLiteral("b.VKD"));
-        QVERIFY(c);
-        QVERIFY(cmd().catalogue->isEnabled());
-        cmd().catalogue->setChecked(true);
-        QVERIFY(c->catalogueOpen());
-        auto* notice = c->findChild<QLabel*>(QStringLiteral("catalogueNotice"));
-        QVERIFY(notice);
-        QTRY_VERIFY(notice->isVisible());
-        QCOMPARE(notice->text(), QStringLiteral("工程目录和资源库尚未提供。"));
-        // No empty tree that looks like a catalogue without entries.
-        for (QTreeWidget* t : c->findChildren<QTreeWidget*>())
-            QVERIFY(!t->isVisible());
-        cmd().catalogue->setChecked(false);
-        QVERIFY(!c->catalogueOpen());
     }
 
     void settingsReachTheSheet()
