@@ -3,6 +3,7 @@
 set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  # qt6-base-dev brings Qt Network as well (update check; its TLS plugins come with libqt6network6).
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libmuparser-dev libpugixml-dev libbenchmark-dev
   libgsf-1-dev libxlsxwriter-dev libreoffice-calc-nogui python3-xlrd poppler-utils

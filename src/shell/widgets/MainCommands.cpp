@@ -157,7 +157,7 @@ MainCommands::MainCommands(QMainWindow* w)
     arrangeIcons = make("arrangeIcons", QStringLiteral("重排窗口(&A)"), {}, NeedsSheet);
     help = make("help", QStringLiteral("帮助(&H)"), {}, Planned);
     homePage = make("homePage", QStringLiteral("软件主页(&W)"));
-    upgrade = make("upgrade", QStringLiteral("在线升级(&P)"), {}, Planned);
+    upgrade = make("upgrade", QStringLiteral("在线升级(&P)"));
     about = make("about", QStringLiteral("关于(&A)"), {}, Planned);
 
     insertMemberRow = make("insertMemberRow", QStringLiteral("插入构件行(&G)"), {}, NeedsSheet);

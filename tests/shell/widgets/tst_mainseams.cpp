@@ -48,13 +48,18 @@ private Q_SLOTS:
         // A real command of the document group follows the open sheets.
         QVERIFY(!cmd().steelTotal->isEnabled());
         // Planned commands without a provider stay off, sheet or not.
-        QVERIFY(cmd().isPlanned(cmd().about));
-        QVERIFY(!cmd().about->isEnabled());
+        auto plannedAreOff = [this] {
+            for (QAction* a : m_main->actions())
+                if (cmd().isPlanned(a) && a->isEnabled())
+                    return false;
+            return true;
+        };
+        QVERIFY(plannedAreOff());
 
         TFrmChild* c = newDocument(QStringLiteral("a.VKD"));
         QVERIFY(c);
         QTRY_VERIFY(cmd().steelTotal->isEnabled());
-        QVERIFY(!cmd().about->isEnabled());
+        QVERIFY(plannedAreOff());
         cmd().steelTotal->trigger();
         QCOMPARE(s_totalSheet, static_cast<QWidget*>(c));
         QCOMPARE(s_totalWindow, static_cast<QWidget*>(m_main.get()));
