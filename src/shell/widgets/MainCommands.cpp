@@ -155,10 +155,10 @@ MainCommands::MainCommands(QMainWindow* w)
     tileVertical = make("tileVertical", QStringLiteral("垂直平铺(&V)"), {}, NeedsSheet);
     cascade = make("cascade", QStringLiteral("窗口层叠(&C)"), {}, NeedsSheet);
     arrangeIcons = make("arrangeIcons", QStringLiteral("重排窗口(&A)"), {}, NeedsSheet);
-    help = make("help", QStringLiteral("帮助(&H)"), {}, Planned);
+    help = make("help", QStringLiteral("帮助(&H)"));
     homePage = make("homePage", QStringLiteral("软件主页(&W)"));
     upgrade = make("upgrade", QStringLiteral("在线升级(&P)"));
-    about = make("about", QStringLiteral("关于(&A)"), {}, Planned);
+    about = make("about", QStringLiteral("关于(&A)"));
 
     insertMemberRow = make("insertMemberRow", QStringLiteral("插入构件行(&G)"), {}, NeedsSheet);
     insertSummaryRow = make("insertSummaryRow", QStringLiteral("插入变量汇总行 (&S)"), {}, NeedsSheet);
