@@ -10,9 +10,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 const QColor kSkyBlue(0xA6, 0xCA, 0xF0);     // the alert's body
 const QColor kCaptionBlue(0x2F, 0x5F, 0x9E);  // its caption strip
+constexpr int kCaptionHeight = 22;
 } // namespace
 
 NxHintWindow::NxHintWindow(QWidget* parent)
@@ -58,19 +61,20 @@ NxHintWindow::NxHintWindow(QWidget* parent)
     m_option->setAlignment(Qt::AlignHCenter);
     connect(m_option, &QLabel::linkActivated, this, [this] { Q_EMIT optionClicked(optionText()); });
 
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(8, 6, 8, 6);
-    body->addWidget(m_text, 1);
-    body->addWidget(m_option);
+    m_body = new QVBoxLayout;
+    m_body->setContentsMargins(8, 6, 8, 6);
+    m_body->setSpacing(2);
+    m_body->addWidget(m_text, 1);
+    m_body->addWidget(m_option);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
     auto* captionHolder = new QWidget;
-    captionHolder->setFixedHeight(22);
+    captionHolder->setFixedHeight(kCaptionHeight);
     captionHolder->setLayout(captionRow);
     layout->addWidget(captionHolder);
-    layout->addLayout(body, 1);
+    layout->addLayout(m_body, 1);
 
     m_close.setSingleShot(true);
     m_close.setInterval(updatecheck::kAlertCloseMs);
@@ -80,6 +84,19 @@ NxHintWindow::NxHintWindow(QWidget* parent)
 void NxHintWindow::setText(const QString& text)
 {
     m_text->setText(text);
+    fitHeight();
+}
+
+// The alert keeps its width; a text that needs more lines than its usual height holds,
+// in a larger font than the usual one, makes it taller instead of being cut off.
+void NxHintWindow::fitHeight()
+{
+    const QMargins outer = layout()->contentsMargins();
+    const QMargins inner = m_body->contentsMargins();
+    const int textWidth = defaultSize().width() - outer.left() - outer.right() - inner.left() - inner.right();
+    const int needed = outer.top() + kCaptionHeight + inner.top() + m_text->heightForWidth(textWidth) + m_body->spacing()
+        + m_option->sizeHint().height() + inner.bottom() + outer.bottom();
+    setFixedSize(defaultSize().width(), std::max(defaultSize().height(), needed));
 }
 
 QString NxHintWindow::text() const
@@ -100,6 +117,11 @@ QString NxHintWindow::optionText() const
 
 void NxHintWindow::Popup()
 {
+    // The style sheets are applied now; the text's height is known only after that.
+    ensurePolished();
+    m_text->ensurePolished();
+    m_option->ensurePolished();
+    fitHeight();
     if (QWidget* p = parentWidget()) {
         const QRect r = p->geometry();
         move(r.right() - width() - 16, r.bottom() - height() - 40);
@@ -116,7 +138,7 @@ void NxHintWindow::paintEvent(QPaintEvent*)
     body.setColorAt(0, kSkyBlue.lighter(118));
     body.setColorAt(1, kSkyBlue);
     p.fillRect(rect(), body);
-    p.fillRect(QRect(0, 0, width(), 23), kCaptionBlue);
+    p.fillRect(QRect(0, 0, width(), kCaptionHeight + 1), kCaptionBlue);
     p.setPen(kCaptionBlue);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
@@ -124,7 +146,7 @@ void NxHintWindow::paintEvent(QPaintEvent*)
 // The alert has no frame of its own: it is moved by its caption strip.
 void NxHintWindow::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && event->position().y() < 23)
+    if (event->button() == Qt::LeftButton && event->position().y() <= kCaptionHeight)
         m_dragFrom = event->globalPosition().toPoint() - frameGeometry().topLeft();
     QWidget::mousePressEvent(event);
 }

@@ -5,6 +5,7 @@
 
 class QLabel;
 class QToolButton;
+class QVBoxLayout;
 
 // A small alert that pops up at the lower right of its parent window: a caption strip,
 // a word-wrapped text and one clickable option. It closes by itself after a while or
@@ -25,6 +26,7 @@ public:
     // Shows the alert over the lower right corner of the parent and starts its closing timer.
     void Popup();
 
+    // Its usual size; a long text in a large font makes it taller.
     static QSize defaultSize() { return {209, 156}; }
 
 Q_SIGNALS:
@@ -38,6 +40,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void fitHeight();
+
+    QVBoxLayout* m_body;
     QLabel* m_caption;
     QLabel* m_text;
     QLabel* m_option;

@@ -17,6 +17,8 @@
 namespace {
 QPointer<QWidget> g_instance;
 TFrmHelp::PrintTarget g_printTarget;
+const QStringList kMonoFamilies = {QStringLiteral("WenQuanYi Micro Hei Mono"), QStringLiteral("新宋体"),
+                                   QStringLiteral("NSimSun"), QStringLiteral("monospace")};
 
 // The page in units of a 300-dpi printer.
 constexpr double kUnitsPerInch = 300;
@@ -53,8 +55,7 @@ TFrmHelp::TFrmHelp(QWidget* parent)
     // The tables of the pages line up in columns: a font whose Chinese characters are
     // exactly two Latin ones wide.
     QFont memoFont;
-    memoFont.setFamilies({QStringLiteral("新宋体"), QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei Mono"),
-                          QStringLiteral("AR PL UMing CN")});
+    memoFont.setFamilies(kMonoFamilies);
     memoFont.setStyleHint(QFont::TypeWriter);
     memoFont.setPointSize(10);
     for (int i = 0; i < 3; ++i) {
@@ -101,8 +102,7 @@ int TFrmHelp::printLines(QPagedPaintDevice& device, const QStringList& lines)
     const double scale = device.logicalDpiY() / kUnitsPerInch;
     p.scale(device.logicalDpiX() / kUnitsPerInch, scale);
     QFont f;
-    f.setFamilies({QStringLiteral("新宋体"), QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei Mono"),
-                   QStringLiteral("AR PL UMing CN")});
+    f.setFamilies(kMonoFamilies);
     f.setStyleHint(QFont::TypeWriter);
     f.setPixelSize(kFontPixels);
     p.setFont(f);

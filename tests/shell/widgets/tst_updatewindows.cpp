@@ -172,7 +172,11 @@ private Q_SLOTS:
             QCOMPARE(hint->text(), updatecheck::alertText(QStringLiteral("2.36")));
             QCOMPARE(hint->windowTitle(), QStringLiteral("Varnek升级提示"));
             QCOMPARE(hint->optionText(), QStringLiteral("立即升级"));
-            QCOMPARE(hint->size(), QSize(209, 156));
+            QCOMPARE(hint->width(), 209);
+            QVERIFY(hint->height() >= 156);
+            // The whole text is in view, above the option.
+            auto* text = hint->findChild<QLabel*>(QStringLiteral("hintText"));
+            QVERIFY(text->height() >= text->heightForWidth(text->width()));
             QCOMPARE(hint->autoCloseMs(), 10000);
         } else {
             QVERIFY(!hint);
