@@ -295,6 +295,9 @@ private Q_SLOTS:
         if (server != local.address())
             QCOMPARE(local.connections, 0);
         QVERIFY(MessageBox::shownTexts().isEmpty());
+        // Esc closes it like 取消, and it is gone, not hidden.
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTRY_VERIFY(!TFrmUpgrade::instance());
     }
 };
 
