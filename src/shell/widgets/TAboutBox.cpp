@@ -1,6 +1,7 @@
 #include "shell/widgets/TAboutBox.h"
 
 #include "shell/UpdateCheck.h"
+#include "shell/widgets/TFrmSplash.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -15,11 +16,6 @@ namespace {
 const QString kProduct = QStringLiteral("Varnek钢结构算量软件");
 } // namespace
 
-QIcon TAboutBox::programIcon()
-{
-    return QIcon(QStringLiteral(":/varnek/varnek.png"));
-}
-
 TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent)
 {
@@ -30,7 +26,7 @@ TAboutBox::TAboutBox(QWidget* parent)
 
     m_icon = new QLabel;
     m_icon->setObjectName(QStringLiteral("ProgramIcon"));
-    m_icon->setPixmap(programIcon().pixmap(64, 64));
+    m_icon->setPixmap(TFrmSplash::programIcon().pixmap(64, 64));
     m_icon->setFixedSize(64, 64);
 
     m_product = new QLabel(kProduct + QStringLiteral(" V") + updatecheck::ownVersionText());

@@ -15,9 +15,6 @@ public:
     QString productInfo() const;
     QString legalNotice() const;
 
-    // The program's icon (also the windows' icon).
-    static QIcon programIcon();
-
 private:
     QLabel* m_icon;
     QLabel* m_product;

@@ -86,7 +86,9 @@ TFrmHelp::TFrmHelp(QWidget* parent)
 
     connect(m_print, &QPushButton::clicked, this, &TFrmHelp::BtnPrintClick);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+    // The text has the keys from the start, so PageUp and PageDown page through it.
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int i) { m_memos[i]->setFocus(); });
+    m_memos[HelpPage]->setFocus();
 }
 
 QPlainTextEdit* TFrmHelp::memo(Page page) const

@@ -18,19 +18,8 @@ TFrmSplash::TFrmSplash(int milliseconds)
 
 QIcon TFrmSplash::programIcon()
 {
-    QIcon icon;
-    for (int size : {16, 32, 48}) {
-        QPixmap pm(size, size);
-        pm.fill(QColor(0x2b, 0x4a, 0x6f));
-        QPainter p(&pm);
-        const qreal u = size / 16.0;
-        p.fillRect(QRectF(3 * u, 2 * u, 10 * u, 3 * u), QColor(0xd0, 0xd6, 0xde));
-        p.fillRect(QRectF(6.5 * u, 5 * u, 3 * u, 6 * u), QColor(0xd0, 0xd6, 0xde));
-        p.fillRect(QRectF(3 * u, 11 * u, 10 * u, 3 * u), QColor(0xd0, 0xd6, 0xde));
-        p.end();
-        icon.addPixmap(pm);
-    }
-    return icon;
+    // One picture for the windows, the task bar and the about box (scripts/gen_icon.py).
+    return QIcon(QStringLiteral(":/varnek/varnek.png"));
 }
 
 void TFrmSplash::paintEvent(QPaintEvent*)

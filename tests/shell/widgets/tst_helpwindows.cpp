@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -69,6 +70,16 @@ private Q_SLOTS:
         QCOMPARE(help->memo(TFrmHelp::HelpPage)->toPlainText(), TFrmHelp::helpText());
         QVERIFY(TFrmHelp::updateText().contains(QStringLiteral("V2.35")));
         QVERIFY(help->findChild<QLabel*>() != nullptr);
+
+        // The keys the hint promises page through the text.
+        QPlainTextEdit* rules = help->memo(TFrmHelp::RulePage);
+        help->pages()->setCurrentIndex(TFrmHelp::RulePage);
+        QTRY_VERIFY(rules->isVisible());
+        QCOMPARE(rules->verticalScrollBar()->value(), 0);
+        QTest::keyClick(rules, Qt::Key_PageDown);
+        QTRY_VERIFY(rules->verticalScrollBar()->value() > 0);
+        QTest::keyClick(rules, Qt::Key_PageUp);
+        QTRY_COMPARE(rules->verticalScrollBar()->value(), 0);
 
         // Again: the same window, brought back.
         help->showMinimized();
