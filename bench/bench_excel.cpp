@@ -2,6 +2,8 @@
 // saving the same sheet as a document, measured back to back in each iteration (x_vkd is the
 // ratio of the totals); importing a 10,000-row .xls into a sheet, with and without F9.
 
+#include "support/TakeOff.h"
+
 #include "docfile/GridStream.h"
 #include "platform/XlsFile.h"
 #include "sheet/SheetLayout.h"
@@ -17,47 +19,12 @@
 
 namespace {
 
-// Blocks of one member row and 19 part rows, as the document benchmark builds them.
-void buildTakeOff(grid::DataGrid& g, int rows)
-{
-    g.beginUpdate();
-    setupNewSheet(g);
-    g.setRowCount(rows + 1);
-    int r = 1, block = 0;
-    while (r <= rows) {
-        ++block;
-        g.setText(scMemberName, r, QStringLiteral("GJ-%1 刚架梁").arg(block));
-        g.setText(scPartNo, r, QStringLiteral("*"));
-        g.setText(scType, r, QStringLiteral("【构件】"));
-        g.setText(scCountFormula, r, QStringLiteral("4"));
-        g.setText(scVariable, r, QStringLiteral("GJ%1").arg(block));
-        ++r;
-        for (int p = 1; p <= 19 && r <= rows; ++p, ++r) {
-            g.setText(scMemberName, r, QStringLiteral("翼缘板"));
-            g.setText(scPartNo, r, QString::number(p));
-            g.setText(scType, r, QStringLiteral("钢板"));
-            g.setText(scSpec, r, QStringLiteral("-%1").arg(8 + p % 6 * 2));
-            g.setText(scGrade, r, QStringLiteral("Q345B"));
-            g.setText(scLengthFormula, r, QStringLiteral("(12.5+0.%1)*0.25").arg(p));
-            g.setText(scQuantity, r, QStringLiteral("3.%1").arg(p));
-            g.setText(scCountFormula, r, QStringLiteral("2*%1").arg(p % 4 + 1));
-            g.setText(scCountValue, r, QString::number(2 * (p % 4 + 1)));
-            g.setText(scUnitWeight, r, QStringLiteral("94.2"));
-            g.setText(scWeightUnit, r, QStringLiteral("Kg/m2"));
-            g.setText(scTotalWeight, r, QStringLiteral("%1.%2").arg(r % 977).arg(p));
-            g.setCellColor(scTotalWeight, r, 0x0000FFFF);
-            g.setText(scSurfaceArea, r, QStringLiteral("2"));
-            g.setText(scTotalArea, r, QStringLiteral("%1.5").arg(r % 313));
-            g.setCellColor(scTotalArea, r, 0x0000FFFF);
-        }
-    }
-    g.endUpdate();
-}
+const bench::TakeOffOptions kTakeOff{.computedColours = true};
 
 struct Fixture {
     grid::DataGrid grid;
     QTemporaryDir dir;
-    Fixture() { buildTakeOff(grid, 100000); }
+    Fixture() { bench::buildTakeOff(grid, 100000, kTakeOff); }
 };
 
 Fixture& fixture()
@@ -117,7 +84,7 @@ void BM_Import10k(benchmark::State& state)
     const QString path = f.dir.filePath(QStringLiteral("10k.xls"));
     {
         grid::DataGrid small;
-        buildTakeOff(small, 10000);
+        bench::buildTakeOff(small, 10000, kTakeOff);
         QString error;
         if (!xls::writeXls(small, QStringLiteral("Sheet1"), path, error))
             state.SkipWithError(qPrintable(error));

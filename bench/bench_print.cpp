@@ -3,9 +3,10 @@
 // back in each iteration (x_vkd is the ratio of the totals); and PDF pages of a 10,000-row
 // sheet per second, also against its document save.
 
+#include "support/TakeOff.h"
+
 #include "docfile/GridStream.h"
 #include "platform/widgets/GridPainter.h"
-#include "sheet/SheetLayout.h"
 #include "shell/PrintCopy.h"
 #include "shell/SheetPrint.h"
 
@@ -18,41 +19,6 @@
 
 namespace {
 
-// Blocks of one member row and 19 part rows, as the other sheet benchmarks build them.
-void buildTakeOff(grid::DataGrid& g, int rows)
-{
-    g.beginUpdate();
-    setupNewSheet(g);
-    g.setRowCount(rows + 1);
-    int r = 1, block = 0;
-    while (r <= rows) {
-        ++block;
-        g.setText(scMemberName, r, QStringLiteral("GJ-%1 刚架梁").arg(block));
-        g.setText(scPartNo, r, QStringLiteral("*"));
-        g.setText(scType, r, QStringLiteral("【构件】"));
-        g.setText(scCountFormula, r, QStringLiteral("4"));
-        g.setText(scVariable, r, QStringLiteral("GJ%1").arg(block));
-        ++r;
-        for (int p = 1; p <= 19 && r <= rows; ++p, ++r) {
-            g.setText(scMemberName, r, QStringLiteral("翼缘板"));
-            g.setText(scPartNo, r, QString::number(p));
-            g.setText(scType, r, QStringLiteral("钢板"));
-            g.setText(scSpec, r, QStringLiteral("-%1").arg(8 + p % 6 * 2));
-            g.setText(scGrade, r, QStringLiteral("Q345B"));
-            g.setText(scLengthFormula, r, QStringLiteral("(12.5+0.%1)*0.25[含搭接长度]").arg(p));
-            g.setText(scQuantity, r, QStringLiteral("3.%1").arg(p));
-            g.setText(scCountFormula, r, QStringLiteral("2*%1").arg(p % 4 + 1));
-            g.setText(scCountValue, r, QString::number(2 * (p % 4 + 1)));
-            g.setText(scUnitWeight, r, QStringLiteral("94.2"));
-            g.setText(scWeightUnit, r, QStringLiteral("Kg/m2"));
-            g.setText(scTotalWeight, r, QStringLiteral("%1.%2").arg(r % 977).arg(p));
-            g.setText(scSurfaceArea, r, QStringLiteral("2"));
-            g.setText(scTotalArea, r, QStringLiteral("%1.5").arg(r % 313));
-        }
-    }
-    g.endUpdate();
-}
-
 double since(std::chrono::steady_clock::time_point t0)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -60,7 +26,7 @@ double since(std::chrono::steady_clock::time_point t0)
 
 struct Sheet {
     grid::DataGrid grid;
-    explicit Sheet(int rows) { buildTakeOff(grid, rows); }
+    explicit Sheet(int rows) { bench::buildTakeOff(grid, rows, {.lengthNote = true}); }
 };
 
 QTemporaryDir& folder()
