@@ -97,6 +97,44 @@ int printUsage()
     return kExitOk;
 }
 
+bool parseInOut(const QStringList& args, QString& in, QString& out, const std::function<bool(const QString&)>& option)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("-o")) {
+            if (i + 1 >= args.size()) {
+                usageError(QStringLiteral("-o needs a file name"));
+                return false;
+            }
+            out = args[++i];
+        } else if (a.startsWith(u'-') && a.size() > 1) {
+            if (!option || !option(a)) {
+                usageError(QStringLiteral("unknown option '%1'").arg(a));
+                return false;
+            }
+        } else if (in.isEmpty()) {
+            in = a;
+        } else {
+            usageError(QStringLiteral("only one input file may be given"));
+            return false;
+        }
+    }
+    return true;
+}
+
+int loadInput(const QString& path, grid::DataGrid& sheet)
+{
+    QString error;
+    const sheetfiles::LoadResult loaded = sheetfiles::loadSheet(path, sheet, error);
+    if (loaded == sheetfiles::LoadResult::Failed)
+        return usageError(error);
+    if (loaded == sheetfiles::LoadResult::Damaged) {
+        err(error);
+        return kExitDamaged;
+    }
+    return kExitOk;
+}
+
 int runEval(const QStringList& args)
 {
     // Not -h: that is a formula negating the variable h.
@@ -260,13 +298,11 @@ int runSheet(const QStringList& args)
         return usageError(fileformats::unknownTypeMessage(out, SheetFileFormat::Write));
 
     grid::DataGrid g;
+    const int loaded = loadInput(in, g);
+    if (loaded == kExitUsage)
+        return loaded;
     QString error;
     using namespace sheetfiles;
-    const LoadResult loaded = loadSheet(in, g, error);
-    if (loaded == LoadResult::Failed)
-        return usageError(error);
-    if (loaded == LoadResult::Damaged)
-        err(error);
 
     TSheetCalc calc(g, kDefaultOptions);
     CliPicker picker;
@@ -300,7 +336,7 @@ int runSheet(const QStringList& args)
         return usageError(error);
     }
     std::fflush(stdout);
-    return loaded == LoadResult::Damaged ? kExitDamaged : kExitOk;
+    return loaded;
 }
 
 } // namespace cli

@@ -51,34 +51,21 @@ int runExport(const QStringList& args)
     if (wantsHelp(args))
         return printUsage();
     QString in, out;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("-o")) {
-            if (!takeValue(args, i, out))
-                return fail(QStringLiteral("-o needs a file name"));
-        } else if (a.startsWith(u'-') && a.size() > 1) {
-            return fail(QStringLiteral("unknown option '%1'").arg(a));
-        } else if (in.isEmpty()) {
-            in = a;
-        } else {
-            return fail(QStringLiteral("only one input file may be given"));
-        }
-    }
+    if (!parseInOut(args, in, out))
+        return kExitUsage;
     if (in.isEmpty() || out.isEmpty())
         return fail(QStringLiteral("export needs an input document and -o OUT.xls|.xlsx|.csv"));
     grid::DataGrid g;
+    const int loaded = loadInput(in, g);
+    if (loaded == kExitUsage)
+        return loaded;
     QString error;
-    const sheetfiles::LoadResult loaded = sheetfiles::loadSheet(in, g, error);
-    if (loaded == sheetfiles::LoadResult::Failed)
-        return fail(error);
-    if (loaded == sheetfiles::LoadResult::Damaged)
-        err(error);
     // The print options and the layout come from the program folder, as for the window.
     TAppOptions options;
     LoadOptions(options, programFile(QStringLiteral("Config.ini")));
     if (!ExportSheet(g, options, in, programFile(QStringLiteral("Report.ini")), out, error))
         return fail(error);
-    return loaded == sheetfiles::LoadResult::Damaged ? kExitDamaged : kExitOk;
+    return loaded;
 }
 
 int runImport(const QStringList& args)

@@ -5,7 +5,6 @@
 #include "platform/AppOptions.h"
 #include "platform/ProgramFolder.h"
 #include "platform/widgets/GridPainter.h"
-#include "sheet/SheetFiles.h"
 #include "shell/PrintCopy.h"
 #include "shell/SheetPrint.h"
 
@@ -29,29 +28,15 @@ int runPrint(const QStringList& args)
     if (wantsHelp(args))
         return printUsage();
     QString in, out;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("-o")) {
-            if (i + 1 >= args.size())
-                return fail(QStringLiteral("-o needs a file name"));
-            out = args[++i];
-        } else if (a.startsWith(u'-') && a.size() > 1) {
-            return fail(QStringLiteral("unknown option '%1'").arg(a));
-        } else if (in.isEmpty()) {
-            in = a;
-        } else {
-            return fail(QStringLiteral("only one input file may be given"));
-        }
-    }
+    if (!parseInOut(args, in, out))
+        return kExitUsage;
     if (in.isEmpty() || out.isEmpty())
         return fail(QStringLiteral("print needs an input document and -o OUT.pdf"));
     grid::DataGrid sheet;
+    const int loaded = loadInput(in, sheet);
+    if (loaded == kExitUsage)
+        return loaded;
     QString error;
-    const sheetfiles::LoadResult loaded = sheetfiles::loadSheet(in, sheet, error);
-    if (loaded == sheetfiles::LoadResult::Failed)
-        return fail(error);
-    if (loaded == sheetfiles::LoadResult::Damaged)
-        std::fprintf(stderr, "%s\n", error.toUtf8().constData());
     // As the window prints: Config.ini's print options and Report.ini of the program folder.
     TAppOptions options;
     LoadOptions(options, programFile(QStringLiteral("Config.ini")));
@@ -64,7 +49,7 @@ int runPrint(const QStringList& args)
     report.build();
     if (!gridprint::writePdf(report, out, error, job.documentName))
         return fail(error);
-    return loaded == sheetfiles::LoadResult::Damaged ? kExitDamaged : kExitOk;
+    return loaded;
 }
 
 } // namespace cli

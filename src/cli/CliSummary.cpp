@@ -6,7 +6,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileFormat.h"
 #include "platform/widgets/GridPainter.h"
-#include "sheet/SheetFiles.h"
 #include "sheet/TSheetCalc.h"
 #include "summary/SteelSummary.h"
 
@@ -102,24 +101,17 @@ int runSummary(const QStringList& args)
     QString in, out;
     bool refresh = false;
     bool json = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("-o")) {
-            if (i + 1 >= args.size())
-                return fail(QStringLiteral("-o needs a file name"));
-            out = args[++i];
-        } else if (a == QLatin1String("--refresh")) {
+    const auto option = [&](const QString& a) {
+        if (a == QLatin1String("--refresh"))
             refresh = true;
-        } else if (a == QLatin1String("--json")) {
+        else if (a == QLatin1String("--json"))
             json = true;
-        } else if (a.startsWith(u'-') && a.size() > 1) {
-            return fail(QStringLiteral("unknown option '%1'").arg(a));
-        } else if (in.isEmpty()) {
-            in = a;
-        } else {
-            return fail(QStringLiteral("only one input file may be given"));
-        }
-    }
+        else
+            return false;
+        return true;
+    };
+    if (!parseInOut(args, in, out, option))
+        return kExitUsage;
     if (in.isEmpty())
         return fail(QStringLiteral("summary needs an input file"));
     if (json && !out.isEmpty())
@@ -132,12 +124,9 @@ int runSummary(const QStringList& args)
     }
 
     grid::DataGrid sheet;
-    QString error;
-    const sheetfiles::LoadResult loaded = sheetfiles::loadSheet(in, sheet, error);
-    if (loaded == sheetfiles::LoadResult::Failed)
-        return fail(error);
-    if (loaded == sheetfiles::LoadResult::Damaged)
-        err(error);
+    const int loaded = loadInput(in, sheet);
+    if (loaded == kExitUsage)
+        return loaded;
     if (refresh) {
         const TAppOptions options;
         TSheetCalc calc(sheet, options);
@@ -145,6 +134,7 @@ int runSummary(const QStringList& args)
     }
     grid::DataGrid sum;
     aggregate(sheet, sum);
+    QString error;
 
     if (out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
         // The pages a preview shows, with its page header.
@@ -160,7 +150,7 @@ int runSummary(const QStringList& args)
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
         std::fflush(stdout);
     }
-    return loaded == sheetfiles::LoadResult::Damaged ? kExitDamaged : kExitOk;
+    return loaded;
 }
 
 } // namespace cli
