@@ -156,13 +156,13 @@ QString listJson(const SteelLibrary& lib)
 
 QString listText(const SteelLibrary& lib)
 {
-    QString o = QStringLiteral("[types] ID SID Name\n");
+    QString o = QStringLiteral("[类型] ID 代号 名称\n");
     for (const SteelType& t : lib.steelTypes())
         o += QStringList{t.ID, t.SID, t.Name}.join(u'\t') + u'\n';
-    o += QStringLiteral("[specs] PID SID Spec Heft Units Area\n");
+    o += QStringLiteral("[规格] 类型ID 代号 规格 单重 单位 表面积\n");
     for (const SteelSpec& s : lib.steelSpecs())
         o += QStringList{s.PID, s.SID, s.Spec, s.Heft, s.Units, s.Area}.join(u'\t') + u'\n';
-    o += QStringLiteral("[grades] SID Name\n");
+    o += QStringLiteral("[牌号] 代号 名称\n");
     for (const SteelGrade& g : lib.steelGrades())
         o += QStringList{g.SID, g.Name}.join(u'\t') + u'\n';
     return o;

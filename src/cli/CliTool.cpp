@@ -29,6 +29,7 @@ QString toolUsage()
         "  varnek-cli tool area 类别 型号                          截面面积，查程序目录的 AreaData.XML\n"
         "  varnek-cli tool template 形状 名称=数值...              面积公式，模板取自程序目录的 AreaExp.XML\n"
         "  varnek-cli tool unit-weight|surface|template [页或形状] --help   列出各页的参数和单位\n"
+        "  varnek-cli tool area --help                             列出类别\n"
         "\n"
         "单位：unit-weight 和 surface 的截面尺寸（h、b、tw、t、c、D、A、B、d、W、H 等）都是 mm，\n"
         "tapered 的变截长度 L 也是 mm；surface 的 L 是构件长度，单位 m（默认 6），n 是件数（根、支、块，\n"
@@ -229,6 +230,14 @@ int runSurface(const QStringList& args)
 
 int runArea(const QStringList& args)
 {
+    if (helpAsked(args)) {
+        AreaData data;
+        if (!data.load(AreaData::defaultPath()))
+            return fail(data.errorString());
+        printOut(QStringLiteral("varnek-cli tool area 类别 型号：型钢的截面面积 (cm²)\n类别：%1\n")
+                     .arg(data.familyNames().join(u'、')));
+        return kExitOk;
+    }
     if (args.size() != 2)
         return fail(QStringLiteral("tool area 需要类别和型号（例如 tool area 工字钢 工10）"));
     AreaData data;
