@@ -143,18 +143,23 @@ bool helpAsked(const QStringList& args)
     return args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"));
 }
 
-int runUnitWeight(const QStringList& args)
+// The help of the page the arguments name, or of every page.
+template<typename Pages, typename Find, typename Help>
+int printPageHelp(const QStringList& args, const Pages& pages, Find find, Help help)
 {
-    if (helpAsked(args)) {
-        const sectioncalc::WeightPageInfo* page = args.isEmpty() ? nullptr : sectioncalc::findWeightPage(args[0]);
-        if (page) {
-            printOut(weightPageHelp(*page));
-        } else {
-            for (const sectioncalc::WeightPageInfo& p : sectioncalc::weightPages())
-                printOut(weightPageHelp(p) + u'\n');
-        }
+    if (const auto* page = args.isEmpty() ? nullptr : find(args[0])) {
+        printOut(help(*page));
         return kExitOk;
     }
+    for (const auto& p : pages)
+        printOut(help(p) + u'\n');
+    return kExitOk;
+}
+
+int runUnitWeight(const QStringList& args)
+{
+    if (helpAsked(args))
+        return printPageHelp(args, sectioncalc::weightPages(), sectioncalc::findWeightPage, weightPageHelp);
     if (args.isEmpty())
         return fail(QStringLiteral("tool unit-weight 缺少页（%1）").arg(pageKeys(sectioncalc::weightPages())));
     const sectioncalc::WeightPageInfo* page = sectioncalc::findWeightPage(args[0]);
@@ -185,16 +190,8 @@ int runUnitWeight(const QStringList& args)
 
 int runSurface(const QStringList& args)
 {
-    if (helpAsked(args)) {
-        const sectioncalc::SurfacePageInfo* page = args.isEmpty() ? nullptr : sectioncalc::findSurfacePage(args[0]);
-        if (page) {
-            printOut(surfacePageHelp(*page));
-        } else {
-            for (const sectioncalc::SurfacePageInfo& p : sectioncalc::surfacePages())
-                printOut(surfacePageHelp(p) + u'\n');
-        }
-        return kExitOk;
-    }
+    if (helpAsked(args))
+        return printPageHelp(args, sectioncalc::surfacePages(), sectioncalc::findSurfacePage, surfacePageHelp);
     if (args.isEmpty())
         return fail(QStringLiteral("tool surface 缺少页（%1）").arg(pageKeys(sectioncalc::surfacePages())));
     const sectioncalc::SurfacePageInfo* page = sectioncalc::findSurfacePage(args[0]);
