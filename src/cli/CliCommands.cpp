@@ -75,12 +75,12 @@ QString usage()
         "print    把打印预览中的各页写入 PDF 文件（A4，Report.ini，Config.ini 的打印选项）\n"
         "summary  计算表的钢材汇总（按类型、规格、牌号；--refresh 时先刷新重算），输出文字表格、\n"
         "         JSON，或写入 -o 文件（.pdf 为其打印稿）\n"
-        "import   把工作簿的行插入到 --into 文档的第 --at 行之下（不给 --into 时为新计算表），\n"
-        "         然后重算；\n"
+        "import   把工作簿的行插入到 --into 文档的第 --at 行之下（不给 --into 时为新计算表），然后重算。\n"
         "         --map 至少给出一个：列为计算表的列 1、2、3、4、5、6、7、9、11、12、17，\n"
         "         字母为工作簿的列 A-Z\n"
         "\n"
-        "退出码：0 完成，1 公式错误，2 用法或文件错误，3 输入文件已损坏\n")
+        "退出码：0 完成；1 公式错误（eval 的公式、tool 的公式，或 --edit 改到的行算不出，计算表照样写出）；\n"
+        "2 用法或文件错误（什么也不写）；3 输入文件已损坏（读到的部分照样使用）\n")
         .arg(fileformats::extensionList(SheetFileFormat::Read), dottedExtensions(sheetWriteExtensions()),
              dottedExtensions(sheetWriteExtensions(true)));
 }
