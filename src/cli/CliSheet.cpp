@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -73,13 +74,14 @@ bool parseEdit(const QString& spec, Edit& e)
     return okRow && okCol;
 }
 
-// The window's rule: the heading row and column are not cells, and what only the
-// recalculation writes cannot be typed into. Empty when the cell may be edited.
+// The window's rule: its view shows row 0 and column 0 as headings (a file may claim fewer
+// fixed ones), and what only the recalculation writes cannot be typed into. Empty when the
+// cell may be edited.
 QString refusedEdit(const grid::DataGrid& g, const Edit& e)
 {
-    if (e.row < g.fixedRows())
+    if (e.row < std::max(1, g.fixedRows()))
         return QStringLiteral("--edit“%1”：第 %2 行是标题行，不能修改").arg(e.spec).arg(e.row);
-    if (e.col < g.fixedCols() || !sheetCellEditable(e.col, e.row))
+    if (e.col < std::max(1, g.fixedCols()) || !sheetCellEditable(e.col, e.row))
         return QStringLiteral("--edit“%1”：第 %2 列（%3）由程序填写，不能修改")
             .arg(e.spec)
             .arg(e.col)
