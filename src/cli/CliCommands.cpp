@@ -1,83 +1,88 @@
+// What every varnek-cli command shares: its messages, the usage, the input sheet and the
+// print settings.
+
 #include "cli/CliCommands.h"
-#include "cli/CliLibrary.h"
 
-#include "formula/TCalcClass.h"
-#include "platform/AtomicFile.h"
 #include "platform/FileFormat.h"
-#include "platform/NumberText.h"
+#include "platform/ProgramFolder.h"
 #include "sheet/SheetFiles.h"
-#include "sheet/SheetLayout.h"
-#include "sheet/TSheetCalc.h"
-#include "platform/AppOptions.h"
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QFileInfo>
 
-#include <cmath>
 #include <cstdio>
-#include <vector>
 
 namespace cli {
 
-namespace {
-
-// The command line has no Config.ini of its own: it colours and computes with the defaults.
-const TAppOptions kDefaultOptions;
-
-void err(const QString& text)
+void printOut(const QByteArray& bytes)
 {
-    std::fputs(text.toUtf8().constData(), stderr);
-    std::fputc('\n', stderr);
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
 }
 
-int usageError(const QString& text)
+void printOut(const QString& text)
 {
-    err(QStringLiteral("varnek-cli: ") + text);
-    return kExitUsage;
+    printOut(text.toUtf8());
 }
 
-} // namespace
+void printErr(const QString& line)
+{
+    const QByteArray bytes = (line + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
+int fail(const QString& text, int code)
+{
+    printErr(QStringLiteral("varnek-cli: ") + text);
+    return code;
+}
 
 QString usage()
 {
     sheetfiles::registerBuiltinFormats();
     return QStringLiteral(
-        "usage:\n"
-        "  varnek-cli eval [--var NAME=VALUE]... [--] FORMULA\n"
-        "  varnek-cli sheet IN [--edit ROW,COL=TEXT]... [--pick ROW,KIND=CODE]... [--refresh] [--json] [-o OUT]\n"
-        "  varnek-cli dump FILE\n"
+        "用法：\n"
+        "  varnek-cli eval [--raw] [--var 名称=数值]... [--] 公式\n"
+        "  varnek-cli new 输出文件 [--rows 行数]\n"
+        "  varnek-cli sheet 输入文件 [--edit 行,列=文本]... [--pick 行,种类=代号]... [--refresh] [--json] [-o 输出文件]\n"
+        "  varnek-cli dump 文档\n"
         "  varnek-cli tool unit-weight|surface|area|template ...\n"
-        "  varnek-cli library [FILE] [--json] [--add-type CODE NAME]\n"
-        "             [--add-spec TYPEID CODE SPEC HEFT UNITS AREA] [--add-grade CODE NAME]\n"
-        "             [--export FILE.GCK] [--import FILE.GCK]\n"
-        "  varnek-cli export IN -o OUT.xls|OUT.xlsx|OUT.csv\n"
-        "  varnek-cli import IN.xls [--into DOC] [--at ROW] [--sheet N] [--rows A-B] [--map COL=LETTER]... -o OUT\n"
-        "  varnek-cli print IN -o OUT.pdf\n"
-        "  varnek-cli summary IN [--refresh] [--json] [-o OUT.xls|OUT.xlsx|OUT.csv|OUT.pdf]\n"
+        "  varnek-cli library [钢材库文件] [--json] [--add-type 代号 名称]\n"
+        "             [--add-spec 类型ID 代号 规格 单重 单位 表面积] [--add-grade 代号 名称]\n"
+        "             [--export 文件.GCK] [--import 文件.GCK]\n"
+        "  varnek-cli export 输入文件 -o 输出文件.xls|.xlsx|.csv\n"
+        "  varnek-cli import 工作簿 --map 列=字母 [--map 列=字母]... [--into 文档] [--at 行] [--sheet 序号]\n"
+        "             [--rows 起-止] -o 输出文件\n"
+        "  varnek-cli print 输入文件 -o 输出文件.pdf\n"
+        "  varnek-cli summary 输入文件 [--refresh] [--json] [-o 输出文件.xls|.xlsx|.csv|.pdf]\n"
         "  varnek-cli --help\n"
         "\n"
-        "eval     evaluates one formula and prints the result\n"
-        "sheet    reads a sheet (%1), applies the edits, recalculates with --refresh,\n"
-        "         and writes CSV (or JSON with --json) to standard output, or to OUT in the\n"
-        "         format its extension names (%2); --pick takes a type (KIND 1), specification (2)\n"
-        "         or grade (3) by its code from the program folder's steel library, in order\n"
-        "         with the edits\n"
-        "dump     lists the records of a document, for diagnosing files\n"
-        "tool     the engineering calculators and lookups (varnek-cli tool --help)\n"
-        "library  lists the steel library (default: the program folder's GcData.XML), adds\n"
-        "         entries, exports it to or merges it with an exchange file\n"
-        "export   writes the print copy of a sheet (print options of Config.ini, Report.ini)\n"
-        "print    writes the pages the print preview shows into a PDF file (A4, Report.ini,\n"
-        "         print options of Config.ini)\n"
-        "summary  the steel summary of a sheet by type, specification and grade (after F9 with\n"
-        "         --refresh), as text columns, JSON, or written to OUT (.pdf: its printout)\n"
-        "import   inserts workbook rows below row ROW of DOC (or a new sheet) and recalculates;\n"
-        "         COL is a sheet column 1,2,3,4,5,6,7,9,11,12,17, LETTER a workbook column\n"
+        "eval     计算一个公式，输出结果。公式先按计算表单元格的规则整理（全角括号和句号、\n"
+        "         补齐括号、百分号、pi、[注释]、SUM 项），在单元格里能算的式子这里也能算；\n"
+        "         --var 给出变量的值（SUM 按 --var 的名称求和）；--raw 不整理，原样交给计算器\n"
+        "new      新建一张标准格式的空白计算表（标题行和 --rows 行数据行，默认 50 行），\n"
+        "         按输出文件的扩展名保存（%2）\n"
+        "sheet    读入计算表（%1），按顺序执行修改，--refresh 时全部刷新重算（同 F9），\n"
+        "         以 CSV（--json 时为 JSON）写到标准输出，或按 -o 文件的扩展名保存（%2）。\n"
+        "         --edit 修改一个单元格：行从 1 数起（0 是标题行），列从 0 数起（0 是序号列），\n"
+        "         标题行、序号列和数量列（8）由程序填写，不能修改；\n"
+        "         --pick 按代号从程序目录的钢材库中选取，同选材窗口：种类 1 类型、2 规格、3 牌号。\n"
+        "         CSV 每行 21 列，按位置对应计算表的列 0-20，第一行是标题行\n"
+        "dump     列出文档的记录，用于检查文件\n"
+        "tool     钢材单重、表面积计算，截面面积查询，面积公式模板（varnek-cli tool --help）\n"
+        "library  列出钢材库（默认为程序目录的 GcData.XML），添加类型、规格、牌号，\n"
+        "         导出到或合并交换文件（.GCK）\n"
+        "export   按打印设置（Config.ini 的打印选项、Report.ini）把计算表写成工作簿或 CSV\n"
+        "         （%3）\n"
+        "print    把打印预览中的各页写入 PDF 文件（A4，Report.ini，Config.ini 的打印选项）\n"
+        "summary  计算表的钢材汇总（按类型、规格、牌号；--refresh 时先刷新重算），输出文字表格、\n"
+        "         JSON，或写入 -o 文件（.pdf 为其打印稿）\n"
+        "import   把工作簿的行插入到 --into 文档的第 --at 行之下（不给 --into 时为新计算表），然后重算。\n"
+        "         --map 至少给出一个：列为计算表的列 1、2、3、4、5、6、7、9、11、12、17，\n"
+        "         字母为工作簿的列 A-Z\n"
         "\n"
-        "exit codes: 0 done, 1 formula error, 2 usage or file error, 3 damaged input\n")
-        .arg(fileformats::extensionList(SheetFileFormat::Read), fileformats::extensionList(SheetFileFormat::Write));
+        "退出码：0 完成；1 公式错误（eval 的公式、tool 的公式，或 --edit 改到的行算不出，计算表照样写出）；\n"
+        "2 用法或文件错误（什么也不写）；3 输入文件已损坏（读到的部分照样使用）\n")
+        .arg(fileformats::extensionList(SheetFileFormat::Read), dottedExtensions(sheetWriteExtensions()),
+             dottedExtensions(sheetWriteExtensions(true)));
 }
 
 bool wantsHelp(const QStringList& args, bool shortFlag)
@@ -93,8 +98,44 @@ bool wantsHelp(const QStringList& args, bool shortFlag)
 
 int printUsage()
 {
-    std::fputs(usage().toUtf8().constData(), stdout);
+    printOut(usage());
     return kExitOk;
+}
+
+QString dottedExtensions(const QStringList& extensions)
+{
+    QStringList dotted;
+    for (const QString& e : extensions)
+        dotted << u'.' + e;
+    return dotted.join(u'、');
+}
+
+QString unsupportedOutputMessage(const QString& path, const QStringList& extensions)
+{
+    return QStringLiteral("无法保存文件“%1”：不支持的文件类型，可用的扩展名是 %2").arg(path, dottedExtensions(extensions));
+}
+
+bool hasExtension(const QString& path, const QStringList& extensions)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    for (const QString& e : extensions)
+        if (suffix.compare(e, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QStringList sheetWriteExtensions(bool exchangeOnly)
+{
+    sheetfiles::registerBuiltinFormats();
+    QStringList exts;
+    for (const SheetFileFormat* f : fileformats::formats()) {
+        if (!f->capabilities().testFlag(SheetFileFormat::Write))
+            continue;
+        if (exchangeOnly && f->kind() != SheetFileFormat::Kind::Exchange)
+            continue;
+        exts << f->extensions();
+    }
+    return exts;
 }
 
 bool parseInOut(const QStringList& args, QString& in, QString& out, const std::function<bool(const QString&)>& option)
@@ -103,19 +144,19 @@ bool parseInOut(const QStringList& args, QString& in, QString& out, const std::f
         const QString& a = args[i];
         if (a == QLatin1String("-o")) {
             if (i + 1 >= args.size()) {
-                usageError(QStringLiteral("-o needs a file name"));
+                fail(QStringLiteral("-o 后面缺少文件名"));
                 return false;
             }
             out = args[++i];
         } else if (a.startsWith(u'-') && a.size() > 1) {
             if (!option || !option(a)) {
-                usageError(QStringLiteral("unknown option '%1'").arg(a));
+                fail(QStringLiteral("未知选项“%1”").arg(a));
                 return false;
             }
         } else if (in.isEmpty()) {
             in = a;
         } else {
-            usageError(QStringLiteral("only one input file may be given"));
+            fail(QStringLiteral("只能给出一个输入文件（多出“%1”）").arg(a));
             return false;
         }
     }
@@ -127,215 +168,21 @@ int loadInput(const QString& path, grid::DataGrid& sheet)
     QString error;
     const sheetfiles::LoadResult loaded = sheetfiles::loadSheet(path, sheet, error);
     if (loaded == sheetfiles::LoadResult::Failed)
-        return usageError(error);
+        return fail(error);
     if (loaded == sheetfiles::LoadResult::Damaged) {
-        err(error);
+        printErr(error);
         return kExitDamaged;
     }
     return kExitOk;
 }
 
-int runEval(const QStringList& args)
+int loadPrintSource(const QString& in, PrintSource& source)
 {
-    // Not -h: that is a formula negating the variable h.
-    if (wantsHelp(args, false))
-        return printUsage();
-    QStringList names;
-    std::vector<long double> values;
-    QString formula;
-    bool haveFormula = false;
-    bool optionsDone = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (!optionsDone && a == QLatin1String("--")) {
-            optionsDone = true;
-        } else if (!optionsDone && a == QLatin1String("--var")) {
-            if (i + 1 >= args.size())
-                return usageError(QStringLiteral("--var needs NAME=VALUE"));
-            const QString spec = args[++i];
-            const qsizetype eq = spec.indexOf(u'=');
-            long double v = 0;
-            if (eq <= 0 || !numtext::parseNumber(QStringView(spec).mid(eq + 1), v))
-                return usageError(QStringLiteral("bad --var '%1' (expected NAME=NUMBER)").arg(spec));
-            names.append(spec.left(eq));
-            values.push_back(v);
-        } else if (!optionsDone && a.startsWith(QLatin1String("--"))) {
-            return usageError(QStringLiteral("unknown option '%1'").arg(a));
-        } else {
-            if (haveFormula)
-                return usageError(QStringLiteral("only one formula may be given"));
-            formula = a;
-            haveFormula = true;
-            optionsDone = true;
-        }
-    }
-    if (!haveFormula)
-        return usageError(QStringLiteral("eval needs a formula"));
-
-    TCalcClass calc;
-    calc.setFormula(formula);
-    calc.setVariables(names);
-    if (calc.failed()) {
-        err(calc.errorText());
-        return kExitFormula;
-    }
-    long double result = 0;
-    try {
-        result = calc.Calculate(values, int(values.size()) - 1);
-    } catch (...) {
-        err(TSheetCalc::kFormulaError);
-        return kExitFormula;
-    }
-    if (result == 0)
-        result = 0; // no "-0"
-    std::printf("%.15Lg\n", result);
-    return kExitOk;
-}
-
-namespace {
-
-QByteArray sheetJson(const grid::DataGrid& g)
-{
-    QJsonArray cells;
-    for (int r = 0; r < g.rowCount(); ++r) {
-        for (int c = 0; c < kSheetColCount; ++c) {
-            const QString& text = g.text(c, r);
-            const grid::Color color = sheetCellColor(g, c, r, kDefaultOptions);
-            if (text.isEmpty() && color == grid::clWindow)
-                continue;
-            QJsonObject o;
-            o.insert(QStringLiteral("row"), r);
-            o.insert(QStringLiteral("col"), c);
-            o.insert(QStringLiteral("text"), text);
-            if (color != grid::clWindow)
-                o.insert(QStringLiteral("bg"), grid::colorToText(color));
-            cells.append(o);
-        }
-    }
-    QJsonObject root;
-    root.insert(QStringLiteral("rowCount"), g.rowCount());
-    root.insert(QStringLiteral("colCount"), kSheetColCount);
-    root.insert(QStringLiteral("cells"), cells);
-    return QJsonDocument(root).toJson(QJsonDocument::Compact) + '\n';
-}
-
-struct Edit {
-    int row;
-    int col;
-    QString text;
-    int pickKind = 0;  // a --pick of this kind (text is the code), in order with the edits
-};
-
-bool parseEdit(const QString& spec, Edit& e)
-{
-    const qsizetype eq = spec.indexOf(u'=');
-    if (eq < 0)
-        return false;
-    const QStringList rc = spec.left(eq).split(u',');
-    if (rc.size() != 2)
-        return false;
-    bool okRow = false;
-    bool okCol = false;
-    e.row = rc[0].trimmed().toInt(&okRow);
-    e.col = rc[1].trimmed().toInt(&okCol);
-    e.text = spec.mid(eq + 1);
-    return okRow && okCol;
-}
-
-} // namespace
-
-int runSheet(const QStringList& args)
-{
-    if (wantsHelp(args))
-        return printUsage();
-    QString in;
-    QString out;
-    bool refresh = false;
-    bool json = false;
-    std::vector<Edit> edits;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("--edit")) {
-            if (i + 1 >= args.size())
-                return usageError(QStringLiteral("--edit needs ROW,COL=TEXT"));
-            Edit e;
-            if (!parseEdit(args[++i], e))
-                return usageError(QStringLiteral("malformed --edit '%1' (expected ROW,COL=TEXT)").arg(args[i]));
-            if (e.col < 0 || e.col >= kSheetColCount)
-                return usageError(QStringLiteral("--edit column %1 is outside 0-%2").arg(e.col).arg(kSheetColCount - 1));
-            if (e.row < 0)
-                return usageError(QStringLiteral("--edit row %1 is negative").arg(e.row));
-            edits.push_back(e);
-        } else if (a == QLatin1String("--pick")) {
-            if (i + 1 >= args.size())
-                return usageError(QStringLiteral("--pick needs ROW,KIND=CODE"));
-            PickArg p;
-            QString why;
-            if (!parsePickArg(args[++i], p, why))
-                return usageError(why);
-            edits.push_back(Edit{p.row, -1, p.code, p.kind});
-        } else if (a == QLatin1String("--refresh")) {
-            refresh = true;
-        } else if (a == QLatin1String("--json")) {
-            json = true;
-        } else if (a == QLatin1String("-o")) {
-            if (i + 1 >= args.size())
-                return usageError(QStringLiteral("-o needs a file name"));
-            out = args[++i];
-        } else if (a.startsWith(u'-') && a.size() > 1) {
-            return usageError(QStringLiteral("unknown option '%1'").arg(a));
-        } else if (in.isEmpty()) {
-            in = a;
-        } else {
-            return usageError(QStringLiteral("only one input file may be given"));
-        }
-    }
-    if (in.isEmpty())
-        return usageError(QStringLiteral("sheet needs an input file"));
-    // Decided before any work: a name no format writes is a mistake, not a request for CSV.
-    sheetfiles::registerBuiltinFormats();
-    if (!out.isEmpty() && !json && !fileformats::formatForFile(out, SheetFileFormat::Write))
-        return usageError(fileformats::unknownTypeMessage(out, SheetFileFormat::Write));
-
-    grid::DataGrid g;
-    const int loaded = loadInput(in, g);
+    const int loaded = loadInput(in, source.sheet);
     if (loaded == kExitUsage)
         return loaded;
-    QString error;
-    using namespace sheetfiles;
-
-    TSheetCalc calc(g, kDefaultOptions);
-    CliPicker picker;
-    for (const Edit& e : edits) {
-        if (e.pickKind) {
-            if (!picker.apply(g, PickArg{e.row, e.pickKind, e.text}, error))
-                return usageError(error);
-            continue;
-        }
-        if (e.row >= g.rowCount())
-            return usageError(QStringLiteral("--edit row %1 is outside the sheet (%2 rows)").arg(e.row).arg(g.rowCount()));
-        g.setCurrentCell(e.col, e.row);
-        g.setText(e.col, e.row, e.text);
-    }
-    if (refresh)
-        calc.RefreshAll();
-
-    if (json) {
-        const QByteArray bytes = sheetJson(g);
-        if (out.isEmpty()) {
-            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-        } else {
-            QString why;
-            if (!AtomicFile::writeFile(out, bytes, &why))
-                return usageError(fileformats::cannotSaveMessage(out, why));
-        }
-    } else if (out.isEmpty()) {
-        const QByteArray bytes = sheetToCsv(g, false);
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    } else if (!saveSheet(out, g, error)) {
-        return usageError(error);
-    }
-    std::fflush(stdout);
+    LoadOptions(source.options, programFile(QStringLiteral("Config.ini")));
+    source.reportIni = programFile(QStringLiteral("Report.ini"));
     return loaded;
 }
 

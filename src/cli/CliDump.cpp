@@ -9,33 +9,18 @@
 
 #include <QFile>
 
-#include <cstdio>
-
 namespace cli {
-
-namespace {
-
-void printErr(const QString& text)
-{
-    std::fprintf(stderr, "varnek-cli: %s\n", text.toUtf8().constData());
-}
-
-} // namespace
 
 int runDump(const QStringList& args)
 {
     if (wantsHelp(args))
         return printUsage();
-    if (args.size() != 1) {
-        printErr(QStringLiteral("dump needs exactly one file"));
-        return kExitUsage;
-    }
+    if (args.size() != 1)
+        return fail(QStringLiteral("dump 需要一个文档（只能一个）"));
     const QString path = args.front();
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        printErr(fileformats::cannotOpenMessage(path));
-        return kExitUsage;
-    }
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(fileformats::cannotOpenMessage(path));
     const QByteArray bytes = f.readAll();
     // A document starts with a BOF; anything else (a CSV, a picture) would be listed as
     // records made up of its text, so it is refused before a line is printed.
@@ -43,18 +28,16 @@ int runDump(const QStringList& args)
     byteio::Body first;
     const auto frame = byteio::nextRecord(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), pos, first);
     if (frame == byteio::Frame::Ok && first.id != docfile::rec::BOF) {
-        printErr(QStringLiteral("文件“%1”不是文档：第一个记录是 0x%2，不是 BOF（0x0809）")
-                     .arg(path, QString::number(first.id, 16).toUpper().rightJustified(4, u'0')));
-        return kExitDamaged;
+        return fail(QStringLiteral("文件“%1”不是文档：第一个记录是 0x%2，不是 BOF（0x0809）")
+                        .arg(path, QString::number(first.id, 16).toUpper().rightJustified(4, u'0')),
+                    kExitDamaged);
     }
     QString damage;
     const QStringList lines = docfile::dumpRecords(bytes, &damage);
-    for (const QString& line : lines) {
-        std::fputs(line.toUtf8().constData(), stdout);
-        std::fputc('\n', stdout);
-    }
+    for (const QString& line : lines)
+        printOut(line + u'\n');
     if (!damage.isEmpty()) {
-        std::fprintf(stderr, "%s\n", damage.toUtf8().constData());
+        printErr(damage);
         return kExitDamaged;
     }
     return kExitOk;

@@ -7,27 +7,14 @@
 #include "sheet/SheetFiles.h"
 #include "sheet/SheetLayout.h"
 #include "sheet/TSheetCalc.h"
-#include "platform/AppOptions.h"
 #include "shell/ExcelImport.h"
 #include "shell/PrintCopy.h"
 
-#include <cstdio>
+#include <algorithm>
 
 namespace cli {
 
 namespace {
-
-void err(const QString& text)
-{
-    std::fputs(text.toUtf8().constData(), stderr);
-    std::fputc('\n', stderr);
-}
-
-int fail(const QString& text)
-{
-    err(QStringLiteral("varnek-cli: ") + text);
-    return kExitUsage;
-}
 
 bool takeValue(const QStringList& args, qsizetype& i, QString& value)
 {
@@ -44,6 +31,25 @@ bool parseInt(const QString& text, int& out)
     return ok;
 }
 
+// One workbook column letter, A to Z in either case. The dialog's list and keys give only
+// these; a digit or a second letter would silently name another column or none.
+bool parseColumnLetter(const QString& text, QString& letter)
+{
+    const QString t = text.trimmed().toUpper();
+    if (t.size() != 1 || t[0] < u'A' || t[0] > u'Z')
+        return false;
+    letter = t;
+    return true;
+}
+
+QString importColumnList()
+{
+    QStringList cols;
+    for (int c : kExcelImportColumns)
+        cols << QString::number(c);
+    return cols.join(u'、');
+}
+
 } // namespace
 
 int runExport(const QStringList& args)
@@ -53,17 +59,17 @@ int runExport(const QStringList& args)
     QString in, out;
     if (!parseInOut(args, in, out))
         return kExitUsage;
+    const QStringList exts = sheetWriteExtensions(true);
     if (in.isEmpty() || out.isEmpty())
-        return fail(QStringLiteral("export needs an input document and -o OUT.xls|.xlsx|.csv"));
-    grid::DataGrid g;
-    const int loaded = loadInput(in, g);
+        return fail(QStringLiteral("export 需要输入文件和 -o 输出文件（%1）").arg(dottedExtensions(exts)));
+    if (!hasExtension(out, exts))
+        return fail(unsupportedOutputMessage(out, exts));
+    PrintSource src;
+    const int loaded = loadPrintSource(in, src);
     if (loaded == kExitUsage)
         return loaded;
     QString error;
-    // The print options and the layout come from the program folder, as for the window.
-    TAppOptions options;
-    LoadOptions(options, programFile(QStringLiteral("Config.ini")));
-    if (!ExportSheet(g, options, in, programFile(QStringLiteral("Report.ini")), out, error))
+    if (!ExportSheet(src.sheet, src.options, in, src.reportIni, out, error))
         return fail(error);
     return loaded;
 }
@@ -83,50 +89,54 @@ int runImport(const QStringList& args)
         QString v;
         if (a == QLatin1String("-o")) {
             if (!takeValue(args, i, out))
-                return fail(QStringLiteral("-o needs a file name"));
+                return fail(QStringLiteral("-o 后面缺少文件名"));
         } else if (a == QLatin1String("--into")) {
             if (!takeValue(args, i, into))
-                return fail(QStringLiteral("--into needs a document"));
+                return fail(QStringLiteral("--into 后面缺少文档"));
         } else if (a == QLatin1String("--at")) {
             if (!takeValue(args, i, v) || !parseInt(v, at) || at < 0)
-                return fail(QStringLiteral("--at needs a row number of 0 or more"));
+                return fail(QStringLiteral("--at 后面应为行号（0 或更大）"));
         } else if (a == QLatin1String("--sheet")) {
             if (!takeValue(args, i, v) || !parseInt(v, sheetNo) || sheetNo < 1)
-                return fail(QStringLiteral("--sheet needs a worksheet number from 1"));
+                return fail(QStringLiteral("--sheet 后面应为工作表序号（从 1 数起）"));
         } else if (a == QLatin1String("--rows")) {
             const qsizetype dash = i + 1 < args.size() ? args[i + 1].indexOf(u'-') : -1;
             if (!takeValue(args, i, v) || dash <= 0 || !parseInt(v.left(dash), first) || !parseInt(v.mid(dash + 1), last))
-                return fail(QStringLiteral("--rows needs A-B (workbook rows from 1)"));
+                return fail(QStringLiteral("--rows 后面应为 起-止（工作簿的行，从 1 数起）"));
         } else if (a == QLatin1String("--map")) {
             const qsizetype eq = i + 1 < args.size() ? args[i + 1].indexOf(u'=') : -1;
             int col = -1;
             if (!takeValue(args, i, v) || eq <= 0 || !parseInt(v.left(eq), col))
-                return fail(QStringLiteral("--map needs COL=LETTER"));
+                return fail(QStringLiteral("--map 后面应为 列=字母"));
             const auto it = std::find(kExcelImportColumns.begin(), kExcelImportColumns.end(), col);
             if (it == kExcelImportColumns.end())
-                return fail(QStringLiteral("--map column %1 is not one of 1,2,3,4,5,6,7,9,11,12,17").arg(col));
-            mapping[size_t(it - kExcelImportColumns.begin())] = v.mid(eq + 1);
+                return fail(QStringLiteral("--map 的列 %1 不能导入，可用的列是 %2").arg(col).arg(importColumnList()));
+            QString letter;
+            if (!parseColumnLetter(v.mid(eq + 1), letter))
+                return fail(QStringLiteral("--map“%1”：“%2”不是工作簿的列字母（A-Z）").arg(v, v.mid(eq + 1)));
+            mapping[size_t(it - kExcelImportColumns.begin())] = letter;
         } else if (a.startsWith(u'-') && a.size() > 1) {
-            return fail(QStringLiteral("unknown option '%1'").arg(a));
+            return fail(QStringLiteral("未知选项“%1”").arg(a));
         } else if (in.isEmpty()) {
             in = a;
         } else {
-            return fail(QStringLiteral("only one input file may be given"));
+            return fail(QStringLiteral("只能给出一个工作簿（多出“%1”）").arg(a));
         }
     }
     if (in.isEmpty() || out.isEmpty())
-        return fail(QStringLiteral("import needs a workbook and -o OUT.VKD"));
-    sheetfiles::registerBuiltinFormats();
-    if (!fileformats::formatForFile(out, SheetFileFormat::Write))
-        return fail(fileformats::unknownTypeMessage(out, SheetFileFormat::Write));
+        return fail(QStringLiteral("import 需要工作簿和 -o 输出文件"));
+    const QStringList exts = sheetWriteExtensions();
+    if (!hasExtension(out, exts))
+        return fail(unsupportedOutputMessage(out, exts));
 
     // The dialog's checks, in its order: the mapping first, then the file.
     QString error;
     bool any = false;
     for (const QString& m : mapping)
-        any = any || !m.trimmed().isEmpty();
+        any = any || !m.isEmpty();
     if (!any)
-        return fail(noMappingMessage());
+        return fail(QStringLiteral("没有给出 --map：至少用一个 --map 列=字母 指定工作簿的哪一列导入计算表的哪一列"
+                                   "（例如 --map 2=B 把 B 列导入构件名称）"));
     grid::DataGrid excel;
     if (!LoadExcelSheet(in, sheetNo - 1, excel, error))
         return fail(error);
@@ -140,7 +150,7 @@ int runImport(const QStringList& args)
             return fail(error);
     }
     if (at >= g.rowCount())
-        return fail(QStringLiteral("--at %1 is outside the sheet (%2 rows)").arg(at).arg(g.rowCount()));
+        return fail(QStringLiteral("--at %1 超出计算表（共 %2 行）").arg(at).arg(g.rowCount()));
     if (ImportExcelRows(excel, g, at, first, last, mapping, error) < 0)
         return fail(error);
     // Recalculated with the user's options (row colours), as the window would.

@@ -8,24 +8,11 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cstdio>
 #include <vector>
 
 namespace cli {
 
 namespace {
-
-void out(const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-}
-
-int fail(const QString& text)
-{
-    std::fputs(("varnek-cli: " + text + u'\n').toUtf8().constData(), stderr);
-    return kExitUsage;
-}
 
 enum class Op { AddType, AddSpec, AddGrade, Export, Import };
 
@@ -77,6 +64,43 @@ QString checkTypeId(const QString& id, const SteelLibrary& lib)
         if (t.ID == id)
             return QString();
     return QStringLiteral("钢材库中没有 ID 为“%1”的类型").arg(id);
+}
+
+// Codes are what users type in the picker and names what they read in the sheet: a second
+// entry with either would make one of the two unreachable or ambiguous. Texts compare
+// exactly, as the picker compares codes.
+QString duplicateOf(const Action& a, const SteelLibrary& lib)
+{
+    const QStringList& v = a.args;
+    switch (a.op) {
+    case Op::AddType:
+        for (const SteelType& t : lib.steelTypes()) {
+            if (t.SID == v[0])
+                return QStringLiteral("钢材库中已有代号为“%1”的类型（%2），未添加").arg(v[0], t.Name);
+            if (t.Name == v[1])
+                return QStringLiteral("钢材库中已有名称为“%1”的类型（代号 %2），未添加").arg(v[1], t.SID);
+        }
+        break;
+    case Op::AddSpec:
+        for (const SteelSpec& s : lib.steelSpecsOf(v[0])) {
+            if (s.SID == v[1])
+                return QStringLiteral("类型 ID %1 中已有代号为“%2”的规格（%3），未添加").arg(v[0], v[1], s.Spec);
+            if (s.Spec == v[2])
+                return QStringLiteral("类型 ID %1 中已有规格“%2”（代号 %3），未添加").arg(v[0], v[2], s.SID);
+        }
+        break;
+    case Op::AddGrade:
+        for (const SteelGrade& g : lib.steelGrades()) {
+            if (g.SID == v[0])
+                return QStringLiteral("钢材库中已有代号为“%1”的牌号（%2），未添加").arg(v[0], g.Name);
+            if (g.Name == v[1])
+                return QStringLiteral("钢材库中已有牌号“%1”（代号 %2），未添加").arg(v[1], g.SID);
+        }
+        break;
+    default:
+        break;
+    }
+    return QString();
 }
 
 QString jsonString(const QString& s)
@@ -132,13 +156,13 @@ QString listJson(const SteelLibrary& lib)
 
 QString listText(const SteelLibrary& lib)
 {
-    QString o = QStringLiteral("[types] ID SID Name\n");
+    QString o = QStringLiteral("[类型] ID 代号 名称\n");
     for (const SteelType& t : lib.steelTypes())
         o += QStringList{t.ID, t.SID, t.Name}.join(u'\t') + u'\n';
-    o += QStringLiteral("[specs] PID SID Spec Heft Units Area\n");
+    o += QStringLiteral("[规格] 类型ID 代号 规格 单重 单位 表面积\n");
     for (const SteelSpec& s : lib.steelSpecs())
         o += QStringList{s.PID, s.SID, s.Spec, s.Heft, s.Units, s.Area}.join(u'\t') + u'\n';
-    o += QStringLiteral("[grades] SID Name\n");
+    o += QStringLiteral("[牌号] 代号 名称\n");
     for (const SteelGrade& g : lib.steelGrades())
         o += QStringList{g.SID, g.Name}.join(u'\t') + u'\n';
     return o;
@@ -169,15 +193,15 @@ int runLibrary(const QStringList& args)
         else if (a == QLatin1String("--import"))
             op = Op::Import;
         else if (a.startsWith(u'-') && a.size() > 1)
-            return fail(QStringLiteral("unknown option '%1'").arg(a));
+            return fail(QStringLiteral("未知选项“%1”").arg(a));
         else if (file.isEmpty())
             file = a;
         else
-            return fail(QStringLiteral("only one library file may be given"));
+            return fail(QStringLiteral("只能给出一个钢材库文件（多出“%1”）").arg(a));
         if (op) {
             const int n = argCount(*op);
             if (i + n >= args.size())
-                return fail(QStringLiteral("%1 needs %2 argument(s)").arg(a).arg(n));
+                return fail(QStringLiteral("%1 后面需要 %2 个参数").arg(a).arg(n));
             actions.push_back({*op, args.mid(i + 1, n)});
             i += n;
         }
@@ -192,7 +216,7 @@ int runLibrary(const QStringList& args)
         return fail(lib.errorString());
 
     if (actions.empty()) {
-        out(json ? listJson(lib) : listText(lib));
+        printOut(json ? listJson(lib) : listText(lib));
         std::fflush(stdout);
         return kExitOk;
     }
@@ -207,25 +231,32 @@ int runLibrary(const QStringList& args)
     QString report;
     for (const Action& a : actions) {
         const QStringList& v = a.args;
+        if (a.op == Op::AddSpec) {
+            if (const QString why = checkTypeId(v[0], lib); !why.isEmpty())
+                return fail(why);
+        }
+        if (const QString why = duplicateOf(a, lib); !why.isEmpty())
+            return fail(why);
         switch (a.op) {
         case Op::AddType: {
             QString id;
             if (!lib.appendSteelType(v[0], v[1], &id))
                 return fail(lib.errorString());
-            report += QStringLiteral("新增类型 ID %1\n").arg(id);
+            report += QStringLiteral("新增类型：ID %1，代号 %2，名称 %3\n").arg(id, v[0], v[1]);
             changed = true;
             break;
         }
         case Op::AddSpec:
-            if (const QString why = checkTypeId(v[0], lib); !why.isEmpty())
-                return fail(why);
             if (!lib.appendSteelSpec(v[0], v[1], v[2], v[3], v[4], v[5]))
                 return fail(lib.errorString());
+            report += QStringLiteral("新增规格：类型 ID %1，代号 %2，规格 %3，单重 %4 %5，表面积 %6\n")
+                          .arg(v[0], v[1], v[2], v[3], v[4], v[5]);
             changed = true;
             break;
         case Op::AddGrade:
             if (!lib.appendSteelGrade(v[0], v[1]))
                 return fail(lib.errorString());
+            report += QStringLiteral("新增牌号：代号 %1，名称 %2\n").arg(v[0], v[1]);
             changed = true;
             break;
         case Op::Export:
@@ -244,7 +275,7 @@ int runLibrary(const QStringList& args)
     }
     if (changed && !lib.SaveSteelLibrary())
         return fail(lib.errorString());
-    out(report);
+    printOut(report);
     std::fflush(stdout);
     return kExitOk;
 }
@@ -260,15 +291,15 @@ bool parsePickArg(const QString& spec, PickArg& pick, QString& error)
         pick.kind = rk[1].trimmed().toInt(&okKind);
     }
     if (!okRow || !okKind) {
-        error = QStringLiteral("malformed --pick '%1' (expected ROW,KIND=CODE)").arg(spec);
+        error = QStringLiteral("--pick“%1”有误，应为 行,种类=代号").arg(spec);
         return false;
     }
     if (pick.kind < pkType || pick.kind > pkGrade) {
-        error = QStringLiteral("--pick kind %1 is not 1 (type), 2 (specification) or 3 (grade)").arg(pick.kind);
+        error = QStringLiteral("--pick 的种类 %1 不对，应为 1（类型）、2（规格）或 3（牌号）").arg(pick.kind);
         return false;
     }
     if (pick.row < 1) {
-        error = QStringLiteral("--pick row %1 is not a data row").arg(pick.row);
+        error = QStringLiteral("--pick 的行 %1 不是数据行（数据行从 1 数起）").arg(pick.row);
         return false;
     }
     // The code is compared untrimmed, as typed in the picker.
@@ -290,18 +321,35 @@ bool CliPicker::apply(grid::DataGrid& g, const PickArg& pick, QString& error)
         return false;
     }
     if (pick.row >= g.rowCount()) {
-        error = QStringLiteral("--pick row %1 is outside the sheet (%2 rows)").arg(pick.row).arg(g.rowCount());
+        error = QStringLiteral("--pick 的行 %1 超出计算表（共 %2 行）").arg(pick.row).arg(g.rowCount());
         return false;
     }
     // The picker does not open on member and summary rows.
     const TRowKind kind = rowKind(g, pick.row);
     if (kind == rkMember || kind == rkSummary) {
-        std::fputs(QStringLiteral("varnek-cli: --pick row %1 is a member or summary row; nothing picked\n").arg(pick.row).toUtf8().constData(), stderr);
+        fail(QStringLiteral("--pick 第 %1 行是构件行或汇总行，选材窗口在这里不打开，未选取").arg(pick.row));
         return true;
+    }
+    // A specification belongs to the row's type: without one nothing can be found.
+    const QString typeId = g.text(scSID, pick.row);
+    if (pick.kind == pkSpec && typeId.trimmed().isEmpty()) {
+        error = QStringLiteral("--pick 第 %1 行还没有类型，先选类型（--pick %1,1=代号）再选规格").arg(pick.row);
+        return false;
     }
     // The picker works on the current row, entered in the column of its kind.
     g.setCurrentCell(columnOfPickKind(pick.kind), pick.row);
-    ApplyPick(g, pick.row, *m_lib, pick.kind, pick.code);
+    if (!ApplyPick(g, pick.row, *m_lib, pick.kind, pick.code)) {
+        // An unknown code would leave the row without a unit weight, and so out of the summary.
+        if (pick.kind == pkSpec)
+            error = QStringLiteral("--pick 第 %1 行：钢材库中类型“%2”（ID %3）下没有代号为“%4”的规格")
+                        .arg(pick.row)
+                        .arg(g.text(scType, pick.row), typeId, pick.code);
+        else
+            error = QStringLiteral("--pick 第 %1 行：钢材库中没有代号为“%2”的%3")
+                        .arg(pick.row)
+                        .arg(pick.code, pick.kind == pkType ? QStringLiteral("类型") : QStringLiteral("牌号"));
+        return false;
+    }
     return true;
 }
 

@@ -22,18 +22,6 @@ namespace {
 
 using namespace steelsummary;
 
-void err(const QString& text)
-{
-    std::fputs(text.toUtf8().constData(), stderr);
-    std::fputc('\n', stderr);
-}
-
-int fail(const QString& text)
-{
-    err(QStringLiteral("varnek-cli: ") + text);
-    return kExitUsage;
-}
-
 QByteArray summaryJson(const grid::DataGrid& sum)
 {
     QJsonArray groups;
@@ -113,15 +101,13 @@ int runSummary(const QStringList& args)
     if (!parseInOut(args, in, out, option))
         return kExitUsage;
     if (in.isEmpty())
-        return fail(QStringLiteral("summary needs an input file"));
+        return fail(QStringLiteral("summary 缺少输入文件"));
     if (json && !out.isEmpty())
-        return fail(QStringLiteral("--json writes to standard output; -o names a file of its own format"));
+        return fail(QStringLiteral("--json 写到标准输出，不能与 -o 同用（-o 的文件格式由扩展名决定）"));
     // Decided before any work, as for `sheet`.
-    if (!out.isEmpty()) {
-        const QString suffix = QFileInfo(out).suffix().toLower();
-        if (suffix != u"xls" && suffix != u"xlsx" && suffix != u"csv" && suffix != u"pdf")
-            return fail(unsupportedExportMessage(out) + QStringLiteral("、.pdf"));
-    }
+    const QStringList exts{QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("csv"), QStringLiteral("pdf")};
+    if (!out.isEmpty() && !hasExtension(out, exts))
+        return fail(unsupportedOutputMessage(out, exts));
 
     grid::DataGrid sheet;
     const int loaded = loadInput(in, sheet);
@@ -146,8 +132,7 @@ int runSummary(const QStringList& args)
         if (!exportSummary(sum, out, error))
             return fail(error);
     } else {
-        const QByteArray bytes = json ? summaryJson(sum) : summaryText(sum);
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        printOut(json ? summaryJson(sum) : summaryText(sum));
         std::fflush(stdout);
     }
     return loaded;

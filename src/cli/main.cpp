@@ -2,17 +2,30 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliLibrary.h"
+#include "platform/QtTranslation.h"
 #include "platform/widgets/GridPainter.h"
 
 #include <QCoreApplication>
 
 #include <clocale>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
+namespace {
+
+// Standard error carries the tool's own messages only: scripts read it, and Qt's notes about
+// the environment (no XDG_RUNTIME_DIR on a server, fonts) are no concern of theirs.
+void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg)
+        cli::printErr(message);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    qInstallMessageHandler(quietQt);
     // Only the commands that paint need fonts and so a GUI application (offscreen unless a
     // platform is chosen); every other command keeps running without a display.
     bool paints = argc > 1 && std::strcmp(argv[1], "print") == 0;
@@ -21,36 +34,30 @@ int main(int argc, char** argv)
             paints = paints || QByteArray(argv[i]).toLower().endsWith(".pdf");
     const std::unique_ptr<QCoreApplication> app =
         paints ? gridprint::createPaintingApplication(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    // The same estimators use it as the window: Qt's own texts in Chinese too.
+    installQtChineseTranslation();
     // Qt adopts the user's locale; numbers on the command line always use a point.
     std::setlocale(LC_NUMERIC, "C");
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     if (args.isEmpty()) {
-        std::fputs(cli::usage().toUtf8().constData(), stderr);
+        cli::printErr(cli::usage());
         return cli::kExitUsage;
     }
     const QString command = args.takeFirst();
-    if (command == QLatin1String("eval"))
-        return cli::runEval(args);
-    if (command == QLatin1String("sheet"))
-        return cli::runSheet(args);
-    if (command == QLatin1String("dump"))
-        return cli::runDump(args);
-    if (command == QLatin1String("tool"))
-        return cli::runTool(args);
-    if (command == QLatin1String("library"))
-        return cli::runLibrary(args);
-    if (command == QLatin1String("summary"))
-        return cli::runSummary(args);
-    if (command == QLatin1String("export") || command == QLatin1String("import"))
-        return command == QLatin1String("export") ? cli::runExport(args) : cli::runImport(args);
-    if (command == QLatin1String("print"))
-        return cli::runPrint(args);
-    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
-        std::fputs(cli::usage().toUtf8().constData(), stdout);
-        return 0;
-    }
-    std::fprintf(stderr, "varnek-cli: unknown command '%s'\n", command.toUtf8().constData());
-    std::fputs(cli::usage().toUtf8().constData(), stderr);
+    using Run = int (*)(const QStringList&);
+    static const std::pair<const char*, Run> commands[] = {
+        {"eval", cli::runEval},       {"new", cli::runNew},         {"sheet", cli::runSheet},
+        {"dump", cli::runDump},       {"tool", cli::runTool},       {"library", cli::runLibrary},
+        {"summary", cli::runSummary}, {"export", cli::runExport},   {"import", cli::runImport},
+        {"print", cli::runPrint},
+    };
+    for (const auto& [name, run] : commands)
+        if (command == QLatin1String(name))
+            return run(args);
+    if (command == QLatin1String("--help") || command == QLatin1String("-h"))
+        return cli::printUsage();
+    cli::fail(QStringLiteral("未知命令“%1”").arg(command));
+    cli::printErr(cli::usage());
     return cli::kExitUsage;
 }

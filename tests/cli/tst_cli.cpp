@@ -51,6 +51,22 @@ void TestCli::eval_data()
     QTest::newRow("malformed number") << QStringList{"1.+2"} << 1 << "" << "错误的号码？\n";
     QTest::newRow("evaluation error") << QStringList{"1/0"} << 1 << "" << "公式错误\n";
     QTest::newRow("unknown variable") << QStringList{"y*2"} << 1 << "" << "公式错误\n";
+    // Typed as in a sheet cell: the cell's rewrites before the evaluator.
+    QTest::newRow("full-width brackets") << QStringList{"（1+2）*2"} << 0 << "6\n" << "";
+    QTest::newRow("full-width stop") << QStringList{"1。5"} << 0 << "1.5\n" << "";
+    QTest::newRow("missing bracket") << QStringList{"2*(3+4"} << 0 << "14\n" << "";
+    QTest::newRow("leading points") << QStringList{".25+.35"} << 0 << "0.6\n" << "";
+    QTest::newRow("percent") << QStringList{"15%"} << 0 << "0.15\n" << "";
+    QTest::newRow("comment") << QStringList{"3.75+[wall]2.88"} << 0 << "6.63\n" << "";
+    QTest::newRow("pi") << QStringList{"2*Pi"} << 0 << "6.283185307178\n" << "";
+    QTest::newRow("sum by prefix") << QStringList{"--var", "X1=1", "--var", "X2=2", "--var", "X10=-10", "SUM(X)+sum(X1:2)"} << 0
+                                   << "-4\n" << "";
+    QTest::newRow("sum is case-sensitive") << QStringList{"--var", "X1=1", "SUM(x1)"} << 0 << "0\n" << "";
+    QTest::newRow("illegal sum") << QStringList{"SUM()"} << 1 << "" << "SUM中变量非法\n";
+    // --raw: the evaluator's own input, nothing rewritten.
+    QTest::newRow("raw full-width") << QStringList{"--raw", "（1+2）*2"} << 1 << "" << "公式错误\n";
+    QTest::newRow("raw percent") << QStringList{"--raw", "15%"} << 1 << "" << "公式错误\n";
+    QTest::newRow("raw plain") << QStringList{"--raw", "--var", "x=2", "x*3"} << 0 << "6\n" << "";
     QTest::newRow("bad var") << QStringList{"--var", "x=abc", "x"} << 2 << "" << "";
     QTest::newRow("no formula") << QStringList{"--var", "x=1"} << 2 << "" << "";
 }

@@ -70,7 +70,10 @@ void TestCliLibrary::addsAndExchange()
     CliRun r = cli({"library", lib, "--add-type", " 12 ", "扁钢", "--add-spec", "5", "1", "-50*5", "1.963", "Kg/m", "",
                  "--add-grade", "2", "Q355B"});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.out, QStringLiteral("新增类型 ID 5\n"));
+    // Every add says what went in, with the ID the library gave the new type.
+    QCOMPARE(r.out, QStringLiteral("新增类型：ID 5，代号 12，名称 扁钢\n"
+                                   "新增规格：类型 ID 5，代号 1，规格 -50*5，单重 1.963 Kg/m，表面积 \n"
+                                   "新增牌号：代号 2，名称 Q355B\n"));
     QByteArray expected = kLibrary;
     expected.replace("  </types>", "    <Type ID=\"5\" SID=\"12\" Name=\"扁钢\" />\r\n  </types>");
     expected.replace("  </Spec>", "    <SpecList PID=\"5\" SID=\"1\" Spec=\"-50*5\" Heft=\"1.963\" Units=\"Kg/m\" Area=\"\" />\r\n  </Spec>");
@@ -110,9 +113,33 @@ void TestCliLibrary::errors_data()
     QTest::newRow("too few arguments") << QStringList{"library", "@lib", "--add-spec", "4", "1", "x"} << kLibrary << "--add-spec";
     QTest::newRow("unknown option") << QStringList{"library", "@lib", "--frob"} << kLibrary << "--frob";
     QTest::newRow("bad exchange file") << QStringList{"library", "@lib", "--import", "@dir/bad.GCK"} << kLibrary << "bad.GCK";
-    QTest::newRow("pick malformed") << QStringList{"sheet", "@dir/in.csv", "--pick", "1=2"} << kLibrary << "ROW,KIND=CODE";
-    QTest::newRow("pick kind") << QStringList{"sheet", "@dir/in.csv", "--pick", "1,4=2"} << kLibrary << "kind";
-    QTest::newRow("pick row outside") << QStringList{"sheet", "@dir/in.csv", "--pick", "999,1=1"} << kLibrary << "outside";
+    // A second entry with a code or name already there would make one of them unreachable.
+    QTest::newRow("type code taken") << QStringList{"library", "@lib", "--add-type", "7", "扁钢"} << kLibrary
+                                     << "钢材库中已有代号为“7”的类型（等边\\角钢），未添加";
+    QTest::newRow("type name taken") << QStringList{"library", "@lib", "--add-type", "9", "H型钢"} << kLibrary
+                                     << "钢材库中已有名称为“H型钢”的类型（代号 1）";
+    QTest::newRow("type added twice in one run") << QStringList{"library", "@lib", "--add-type", "9", "扁钢", "--add-type", "10", "扁钢"}
+                                                 << kLibrary << "名称为“扁钢”的类型（代号 9）";
+    QTest::newRow("spec code taken in its type") << QStringList{"library", "@lib", "--add-spec", "4", "6", "∟70*6", "6.4", "Kg/m", "0.275"}
+                                                 << kLibrary << "类型 ID 4 中已有代号为“6”的规格（∟63*6）";
+    QTest::newRow("spec text taken in its type") << QStringList{"library", "@lib", "--add-spec", "4", "7", "∟63*6", "5.7", "Kg/m", ""}
+                                                 << kLibrary << "类型 ID 4 中已有规格“∟63*6”（代号 6）";
+    QTest::newRow("grade code taken") << QStringList{"library", "@lib", "--add-grade", "1", "Q355B"} << kLibrary
+                                      << "已有代号为“1”的牌号（Q235B）";
+    QTest::newRow("grade name taken") << QStringList{"library", "@lib", "--add-grade", "2", " Q235B "} << kLibrary
+                                      << "已有牌号“Q235B”（代号 1）";
+    // An unknown code would leave the row without a unit weight and out of the summary.
+    QTest::newRow("pick unknown type") << QStringList{"sheet", "@dir/in.csv", "--pick", "1,1=99"} << kLibrary
+                                       << "--pick 第 1 行：钢材库中没有代号为“99”的类型";
+    QTest::newRow("pick unknown spec") << QStringList{"sheet", "@dir/in.csv", "--pick", "1,1=7", "--pick", "1,2=5050"}
+                                       << kLibrary << "--pick 第 1 行：钢材库中类型“等边\\角钢”（ID 4）下没有代号为“5050”的规格";
+    QTest::newRow("pick spec before type") << QStringList{"sheet", "@dir/in.csv", "--pick", "1,2=505"} << kLibrary
+                                           << "--pick 第 1 行还没有类型";
+    QTest::newRow("pick unknown grade") << QStringList{"sheet", "@dir/in.csv", "--pick", "1,3=Q235B"} << kLibrary
+                                        << "--pick 第 1 行：钢材库中没有代号为“Q235B”的牌号";
+    QTest::newRow("pick malformed") << QStringList{"sheet", "@dir/in.csv", "--pick", "1=2"} << kLibrary << "--pick“1=2”有误，应为 行,种类=代号";
+    QTest::newRow("pick kind") << QStringList{"sheet", "@dir/in.csv", "--pick", "1,4=2"} << kLibrary << "--pick 的种类 4 不对";
+    QTest::newRow("pick row outside") << QStringList{"sheet", "@dir/in.csv", "--pick", "999,1=1"} << kLibrary << "--pick 的行 999 超出计算表（共 2 行）";
 }
 
 void TestCliLibrary::errors()
@@ -129,6 +156,7 @@ void TestCliLibrary::errors()
     const CliRun r = cli(args, dir.path());
     QCOMPARE(r.code, 2);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(r.out, QString());
     if (!file.isEmpty())
         QCOMPARE(readFile(lib), file);  // nothing written
 }
@@ -143,7 +171,7 @@ void TestCliLibrary::sheetPick()
                        "--pick", "3,2=505", "--edit", "3,11=4", "--pick", "1,1=1", "--json"},
                       dir.path());
     QCOMPARE(r.code, 0);
-    QVERIFY2(r.err.contains(QStringLiteral("member")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("--pick 第 1 行是构件行或汇总行")), qPrintable(r.err));
     const QJsonObject root = QJsonDocument::fromJson(r.out.toUtf8()).object();
     QHash<QPair<int, int>, QString> cells;
     for (const QJsonValue& v : root.value("cells").toArray())

@@ -117,9 +117,9 @@ void TestCliSummary::refused_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no input") << QStringList{} << QStringLiteral("needs an input file");
+    QTest::newRow("no input") << QStringList{} << QStringLiteral("summary 缺少输入文件");
     QTest::newRow("unknown output") << QStringList{sample(), QStringLiteral("-o"), QStringLiteral("/tmp/x.VKD")}
-                                    << QStringLiteral("可用的扩展名是 .xls、.xlsx、.csv");
+                                    << QStringLiteral("可用的扩展名是 .xls、.xlsx、.csv、.pdf");
     QTest::newRow("missing input") << QStringList{QStringLiteral("/nonexistent/a.csv")} << QStringLiteral("a.csv");
     QTest::newRow("unknown option") << QStringList{sample(), QStringLiteral("--pdf")} << QStringLiteral("--pdf");
 }
