@@ -298,7 +298,7 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains(QStringLiteral("没有对应列的标题字段符号，请重新对应列的关系？")), qPrintable(run.err));
         run = cli({QStringLiteral("import"), doc, QStringLiteral("--map"), QStringLiteral("2=B"), QStringLiteral("-o"), outDoc}, home);
         QCOMPARE(run.code, 2);
-        QVERIFY2(run.err.contains(QStringLiteral("不是Excel 97-2003工作簿")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("不是 Excel 97-2003 工作簿")), qPrintable(run.err));
         run = cli({QStringLiteral("import"), m_book, QStringLiteral("--sheet"), QStringLiteral("2"), QStringLiteral("--map"),
                    QStringLiteral("2=B"), QStringLiteral("-o"), outDoc}, home);
         QCOMPARE(run.code, 2);
