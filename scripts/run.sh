@@ -7,6 +7,7 @@ bash "$root/scripts/deps.sh"
 cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
 cmake --build "$root/build" -j"$(nproc)" --target varnek varnek-cli varnek_data
 bin="$root/build/bin"
-# The sample project is kept as CSV in the sources; the program opens it as a document.
-"$bin/varnek-cli" sheet "$root/data/sample.csv" --refresh -o "$bin/sample.VKD"
-exec "$bin/varnek" "$bin/sample.VKD" "$@"
+# The sample projects are kept as CSV in the sources; the program opens the workshop as a
+# document, recalculated (F9) so that its steel summary agrees with its sheet.
+"$bin/varnek-cli" sheet "$root/data/门式刚架厂房.csv" --refresh -o "$bin/门式刚架厂房.VKD"
+exec "$bin/varnek" "$bin/门式刚架厂房.VKD" "$@"

@@ -103,7 +103,7 @@ QString invalidRecordMessage(quint16 id)
 
 QString streamReadErrorMessage()
 {
-    return QStringLiteral("流读取错误");
+    return QStringLiteral("文件不完整，记录长度被截断");
 }
 
 bool SaveToStream(const DataGrid& g, QIODevice& out, QString* error)

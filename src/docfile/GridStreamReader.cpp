@@ -140,13 +140,13 @@ void Applier::reportCut()
         return;
     // The cap protects memory; what it cuts off is reported, so that the sheet is not saved over
     // the document unnoticed.
-    QString message = QStringLiteral("表格超出可读入的大小 (%1 行, %2 列): 文件中有 %3 行 %4 列, 超出的部分未读入")
+    QString message = QStringLiteral("表格超出可读入的大小：文件中有 %3 行 %4 列，最多只能读入 %1 行 %2 列，超出的部分未读入")
                           .arg(kMaxRows)
                           .arg(kMaxCols)
                           .arg(m_declaredRows)
                           .arg(m_declaredCols);
     if (m_cut.records > 0)
-        message += QStringLiteral(", 其中有 %1 条单元格、行或列的记录").arg(m_cut.records);
+        message += QStringLiteral("，其中有 %1 条单元格、行或列的记录").arg(m_cut.records);
     if (m_result.damaged) {
         m_result.message += QLatin1Char('\n') + message;
     } else {

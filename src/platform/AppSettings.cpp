@@ -44,7 +44,7 @@ bool AppSettings::writeFile(const std::function<void(IniFile&)>& write, const TA
     // A file that is there but cannot be read is never replaced by our keys alone.
     if (QFileInfo::exists(m_iniPath) && !ini.load(m_iniPath)) {
         if (error)
-            *error = QStringLiteral("无法读取文件 %1").arg(QDir::toNativeSeparators(m_iniPath));
+            *error = QStringLiteral("无法读取文件“%1”").arg(QDir::toNativeSeparators(m_iniPath));
         return false;
     }
     write(ini);

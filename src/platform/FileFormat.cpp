@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 std::vector<std::unique_ptr<SheetFileFormat>>& registry()
@@ -79,16 +81,36 @@ QString nameFilters(SheetFileFormat::Kind kind, SheetFileFormat::Capability capa
     return filters.join(QStringLiteral(";;"));
 }
 
-QString extensionList(SheetFileFormat::Capability capability)
+namespace {
+
+QString extensionsOf(SheetFileFormat::Capability capability, const std::optional<SheetFileFormat::Kind>& kind)
 {
     QStringList exts;
     for (const auto& f : registry()) {
-        if (!f->capabilities().testFlag(capability))
+        if (!f->capabilities().testFlag(capability) || (kind && f->kind() != *kind))
             continue;
         for (const QString& ext : f->extensions())
             exts.append(u'.' + ext);
     }
     return exts.join(u'、');
+}
+
+QString unknownType(const QString& path, SheetFileFormat::Capability capability, const QString& extensions)
+{
+    return QStringLiteral("无法%1文件“%2”：不支持的文件类型，可用的扩展名是 %3")
+        .arg(capability == SheetFileFormat::Write ? QStringLiteral("保存") : QStringLiteral("打开"), path, extensions);
+}
+
+} // namespace
+
+QString extensionList(SheetFileFormat::Capability capability)
+{
+    return extensionsOf(capability, std::nullopt);
+}
+
+QString extensionList(SheetFileFormat::Capability capability, SheetFileFormat::Kind kind)
+{
+    return extensionsOf(capability, kind);
 }
 
 QString cannotOpenMessage(const QString& path)
@@ -98,9 +120,12 @@ QString cannotOpenMessage(const QString& path)
 
 QString unknownTypeMessage(const QString& path, SheetFileFormat::Capability capability)
 {
-    return QStringLiteral("无法%1文件“%2”：不支持的文件类型，可用的扩展名是 %3")
-        .arg(capability == SheetFileFormat::Write ? QStringLiteral("保存") : QStringLiteral("打开"), path,
-             extensionList(capability));
+    return unknownType(path, capability, extensionList(capability));
+}
+
+QString unknownTypeMessage(const QString& path, SheetFileFormat::Capability capability, SheetFileFormat::Kind kind)
+{
+    return unknownType(path, capability, extensionList(capability, kind));
 }
 
 QString cannotSaveMessage(const QString& path, const QString& reason)

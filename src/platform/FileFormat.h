@@ -75,10 +75,14 @@ SheetFileFormat* formatForFile(const QString& path, SheetFileFormat::Capability 
 QString nameFilters(SheetFileFormat::Kind kind, SheetFileFormat::Capability capability);
 // ".VKD、.VKO、.csv": the extensions that can be read or written, for error messages.
 QString extensionList(SheetFileFormat::Capability capability);
+// The same for the formats of one kind only.
+QString extensionList(SheetFileFormat::Capability capability, SheetFileFormat::Kind kind);
 
 // Messages shared by every format, so that a file fails the same way whichever format reads it.
 QString cannotOpenMessage(const QString& path);                         // the reason from the file system
 QString unknownTypeMessage(const QString& path, SheetFileFormat::Capability capability);
+// For a command that takes the formats of one kind only (导出EXCEL: no documents): it names those.
+QString unknownTypeMessage(const QString& path, SheetFileFormat::Capability capability, SheetFileFormat::Kind kind);
 QString cannotSaveMessage(const QString& path, const QString& reason);
 
 } // namespace fileformats

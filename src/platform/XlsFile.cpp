@@ -746,7 +746,7 @@ namespace {
 
 QString notXlsMessage(const QString& path)
 {
-    return QStringLiteral("文件“%1”不是Excel 97-2003工作簿(*.xls)，无法读取").arg(path);
+    return QStringLiteral("文件“%1”不是 Excel 97-2003 工作簿（*.xls），无法读取").arg(path);
 }
 QString encryptedMessage(const QString& path)
 {
@@ -754,7 +754,7 @@ QString encryptedMessage(const QString& path)
 }
 QString damagedMessage(const QString& path, const QString& where)
 {
-    return QStringLiteral("工作簿“%1”已损坏或不完整：%2").arg(path, where);
+    return QStringLiteral("工作簿“%1”已损坏或不完整，无法读取（%2）").arg(path, where);
 }
 
 quint16 get16(const char* p) { return quint16(quint8(p[0]) | (quint8(p[1]) << 8)); }
@@ -986,7 +986,7 @@ bool openWorkbookStream(const QByteArray& file, QByteArray& stream, QString& err
     GsfInfile* ole = gsf_infile_msole_new(input, &gerr);
     g_object_unref(input);
     if (!ole) {
-        error = damagedMessage(path, QStringLiteral("复合文件结构无法读取"));
+        error = damagedMessage(path, QStringLiteral("文件结构无法识别"));
         if (gerr)
             g_error_free(gerr);
         return false;
@@ -998,13 +998,13 @@ bool openWorkbookStream(const QByteArray& file, QByteArray& stream, QString& err
     if (child) {
         const gsf_off_t size = gsf_input_size(child);
         if (size < 0 || size > (gsf_off_t(1) << 30)) {
-            error = damagedMessage(path, QStringLiteral("工作簿数据流长度不可信"));
+            error = damagedMessage(path, QStringLiteral("工作簿内容的长度有误"));
         } else {
             stream.resize(qsizetype(size));
             if (size == 0 || gsf_input_read(child, size_t(size), reinterpret_cast<guint8*>(stream.data())))
                 ok = true;
             else
-                error = damagedMessage(path, QStringLiteral("工作簿数据流不完整"));
+                error = damagedMessage(path, QStringLiteral("工作簿内容不完整"));
         }
         g_object_unref(child);
     } else if (GsfInput* enc = gsf_infile_child_by_name(ole, "EncryptedPackage")) {
@@ -1012,7 +1012,7 @@ bool openWorkbookStream(const QByteArray& file, QByteArray& stream, QString& err
         error = encryptedMessage(path);
     } else if (GsfInput* book = gsf_infile_child_by_name(ole, "Book")) {
         g_object_unref(book);
-        error = QStringLiteral("工作簿“%1”是Excel 95或更早的格式，请先另存为Excel 97-2003工作簿").arg(path);
+        error = QStringLiteral("工作簿“%1”是 Excel 95 或更早的格式，请先在 Excel 中另存为 Excel 97-2003 工作簿").arg(path);
     } else {
         error = notXlsMessage(path);
     }
@@ -1026,21 +1026,21 @@ bool readGlobals(const QByteArray& stream, Globals& gl, QString& error, const QS
     Record r;
     bool bad = false;
     if (!rr.next(r, bad) || r.id != rBof || r.data.size() < 4) {
-        error = bad ? damagedMessage(path, QStringLiteral("第一个记录不完整")) : notXlsMessage(path);
+        error = bad ? damagedMessage(path, QStringLiteral("开头的记录不完整")) : notXlsMessage(path);
         return false;
     }
     if (get16(r.data.data()) != 0x0600 || get16(r.data.data() + 2) != 0x0005) {
-        error = QStringLiteral("工作簿“%1”不是Excel 97-2003格式（BIFF8），无法读取").arg(path);
+        error = QStringLiteral("工作簿“%1”不是 Excel 97-2003 格式，无法读取").arg(path);
         return false;
     }
     auto cut = [&](const Record& rec) {
-        error = damagedMessage(path, QStringLiteral("第 %1 字节处的记录(0x%2)长度不符")
+        error = damagedMessage(path, QStringLiteral("第 %1 字节处的记录 0x%2 长度不符")
                                          .arg(rec.offset).arg(rec.id, 4, 16, QLatin1Char('0')));
         return false;
     };
     while (true) {
         if (!rr.next(r, bad)) {
-            error = damagedMessage(path, bad ? QStringLiteral("第 %1 字节处的记录超出数据流").arg(rr.pos())
+            error = damagedMessage(path, bad ? QStringLiteral("第 %1 字节处的记录超出文件末尾").arg(rr.pos())
                                              : QStringLiteral("缺少工作簿的结束记录"));
             return false;
         }
@@ -1104,7 +1104,7 @@ bool readGlobals(const QByteArray& stream, Globals& gl, QString& error, const QS
             for (quint32 i = 0; i < unique; ++i) {
                 QString str;
                 if (!s.string(str)) {
-                    error = damagedMessage(path, QStringLiteral("共享字符串表在第 %1 个字符串处不完整").arg(i + 1));
+                    error = damagedMessage(path, QStringLiteral("工作簿的文字表在第 %1 条文字处不完整").arg(i + 1));
                     return false;
                 }
                 gl.sst.append(str);
@@ -1146,14 +1146,14 @@ double rkValue(quint32 rk)
 bool readSheet(const QByteArray& stream, const Globals& gl, const SheetEntry& e, Worksheet& out, QString& error, const QString& path)
 {
     if (e.pos >= quint32(stream.size())) {
-        error = damagedMessage(path, QStringLiteral("工作表“%1”的位置超出数据流").arg(e.name));
+        error = damagedMessage(path, QStringLiteral("工作表“%1”的位置超出文件末尾").arg(e.name));
         return false;
     }
     RecordReader rr(stream, qsizetype(e.pos));
     Record r;
     bool bad = false;
     if (!rr.next(r, bad) || r.id != rBof || r.data.size() < 4 || get16(r.data.data() + 2) != 0x0010) {
-        error = damagedMessage(path, QStringLiteral("工作表“%1”的开头不是工作表记录").arg(e.name));
+        error = damagedMessage(path, QStringLiteral("工作表“%1”的开头有误").arg(e.name));
         return false;
     }
     out = Worksheet{};
@@ -1171,14 +1171,14 @@ bool readSheet(const QByteArray& stream, const Globals& gl, const SheetEntry& e,
         out.cells.push_back({row, col, std::move(text)});
     };
     auto cut = [&](const Record& rec) {
-        error = damagedMessage(path, QStringLiteral("第 %1 字节处的记录(0x%2)长度不符")
+        error = damagedMessage(path, QStringLiteral("第 %1 字节处的记录 0x%2 长度不符")
                                          .arg(rec.offset).arg(rec.id, 4, 16, QLatin1Char('0')));
         return false;
     };
     int depth = 0;  // embedded substreams (charts) are skipped whole
     while (true) {
         if (!rr.next(r, bad)) {
-            error = damagedMessage(path, bad ? QStringLiteral("第 %1 字节处的记录超出数据流").arg(rr.pos())
+            error = damagedMessage(path, bad ? QStringLiteral("第 %1 字节处的记录超出文件末尾").arg(rr.pos())
                                              : QStringLiteral("工作表“%1”缺少结束记录").arg(e.name));
             return false;
         }
@@ -1202,7 +1202,7 @@ bool readSheet(const QByteArray& stream, const Globals& gl, const SheetEntry& e,
                 return cut(r);
             const quint32 i = get32(p + 6);
             if (i >= quint32(gl.sst.size())) {
-                error = damagedMessage(path, QStringLiteral("单元格引用了不存在的共享字符串 %1").arg(i));
+                error = damagedMessage(path, QStringLiteral("单元格引用了不存在的第 %1 条文字").arg(qulonglong(i) + 1));
                 return false;
             }
             put(get16(p), get16(p + 2), gl.sst[qsizetype(i)]);

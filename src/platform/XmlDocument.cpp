@@ -69,7 +69,7 @@ QString statusText(pugi::xml_parse_status s)
     case pugi::status_bad_end_element: return QStringLiteral("结束标记有误");
     case pugi::status_end_element_mismatch: return QStringLiteral("开始标记与结束标记不匹配");
     case pugi::status_append_invalid_root: return QStringLiteral("根元素有误");
-    case pugi::status_no_document_element: return QStringLiteral("没有根元素");
+    case pugi::status_no_document_element: return QStringLiteral("文件中没有内容");
     default: return QStringLiteral("格式错误");
     }
 }
@@ -253,7 +253,8 @@ bool XmlDocument::loadBytes(const QByteArray& bytes, const QString& fileName)
     }
     m_errorLine = line;
     m_errorColumn = column;
-    m_error = QStringLiteral("文件“%1”不是正确的XML文件：第 %2 行，第 %3 列，%4。")
+    // Where and what for support, in brackets: the user needs to know the file is broken.
+    m_error = QStringLiteral("文件“%1”的内容有错误，无法读取（第 %2 行，第 %3 列：%4）。")
                   .arg(QDir::toNativeSeparators(fileName))
                   .arg(line)
                   .arg(column)

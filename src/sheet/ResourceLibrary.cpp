@@ -114,7 +114,7 @@ bool ResourceLibrary::save(const QString& path)
     m_error.clear();
     // The file is GBK: a character it cannot hold would come back as a question mark.
     if (const ResourceNode* bad = firstNotInGbk(m_nodes)) {
-        m_error = QStringLiteral("“%1”中有不能保存为GBK编码的字符").arg(bad->text);
+        m_error = QStringLiteral("“%1”中有不能保存为 GBK 编码的字符").arg(bad->text);
         return false;
     }
     return AtomicFile::writeFile(path, toBytes(), &m_error);

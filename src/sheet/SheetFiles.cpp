@@ -65,7 +65,8 @@ public:
         UpgradeSheetColumns(g);
         g.endUpdate();
         if (status == docfile::ReadStatus::Damaged) {
-            setErrorString(QStringLiteral("文件“%1”已损坏，只读出了出错之前的内容：%2").arg(path, message));
+            // The reader's own words, with the record number, stay in brackets for support.
+            setErrorString(QStringLiteral("文件“%1”已损坏，只读出了损坏处之前的内容（%2）。").arg(path, message));
             return ReadResult::Damaged;
         }
         setErrorString({});

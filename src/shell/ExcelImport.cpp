@@ -27,7 +27,7 @@ int excelColumnOfLetters(const QString& letters)
 bool LoadExcelSheet(const QString& path, int sheetIndex, grid::DataGrid& excelGrid, QString& error)
 {
     if (path.isEmpty()) {
-        error = QStringLiteral("请先打开EXCEL文件");
+        error = QStringLiteral("请先打开 EXCEL 文件");
         return false;
     }
     xls::Worksheet ws;

@@ -169,7 +169,7 @@ bool ExportSheet(const grid::DataGrid& sheet, const TAppOptions& options, const 
     sheetfiles::registerBuiltinFormats();
     SheetFileFormat* format = fileformats::formatForFile(path, SheetFileFormat::Write);
     if (!format || format->kind() != SheetFileFormat::Kind::Exchange) {
-        error = fileformats::unknownTypeMessage(path, SheetFileFormat::Write);
+        error = fileformats::unknownTypeMessage(path, SheetFileFormat::Write, SheetFileFormat::Kind::Exchange);
         return false;
     }
     grid::DataGrid print;

@@ -58,9 +58,13 @@ SteelGrade readGrade(pugi::xml_node n)
     return g;
 }
 
+// Told by the kind of entry, not by the element the file lacks.
 QString missingListText(const char* name)
 {
-    return QStringLiteral("钢材库中没有“%1”列表，不能添加。").arg(QLatin1String(name));
+    const QString what = qstrcmp(name, kTypeList) == 0   ? QStringLiteral("类型")
+                         : qstrcmp(name, kSpecList) == 0 ? QStringLiteral("规格")
+                                                         : QStringLiteral("牌号");
+    return QStringLiteral("钢材库文件中没有%1表，无法添加%1。").arg(what);
 }
 
 // A specification is the same as another when it belongs to the same type and has the
@@ -479,7 +483,7 @@ bool SteelLibrary::importLibrary(const QString& path, SteelImportCounts* counts)
         return false;
     }
     if (!other.hasTypeList() && !other.hasSpecList() && !other.hasGradeList()) {
-        m_error = QStringLiteral("文件“%1”不是钢材库文件：没有类型、规格或牌号列表。").arg(QDir::toNativeSeparators(path));
+        m_error = QStringLiteral("文件“%1”不是钢材库文件：没有类型、规格或牌号表。").arg(QDir::toNativeSeparators(path));
         return false;
     }
     return mergeLibrary(other, counts);
@@ -493,7 +497,7 @@ bool SteelLibrary::mergeLibrary(const SteelLibrary& other, SteelImportCounts* co
         return false;
     pugi::xml_node root = m_doc.root();
     if (!root) {
-        m_error = QStringLiteral("钢材库没有根元素，不能导入。");
+        m_error = QStringLiteral("钢材库文件没有内容，无法导入。");
         return false;
     }
     SteelImportCounts added;
@@ -574,4 +578,14 @@ bool SteelLibrary::mergeLibrary(const SteelLibrary& other, SteelImportCounts* co
     if (counts)
         *counts = added;
     return true;
+}
+
+QString steelImportReport(const SteelImportCounts& counts)
+{
+    // Only new entries are counted; saying so keeps a second import of the same file from
+    // reading as a failure.
+    return QStringLiteral("导入完成：新增类型 %1 个、规格 %2 个、牌号 %3 个（已有的相同条目不重复导入）。")
+        .arg(counts.types)
+        .arg(counts.specs)
+        .arg(counts.grades);
 }

@@ -36,6 +36,8 @@ struct SteelImportCounts {
     int specs = 0;
     int grades = 0;
 };
+// What the user is told after an import, in the window and on the command line alike.
+QString steelImportReport(const SteelImportCounts& counts);
 
 // The steel library: the XML document of GcData.XML kept whole, so that whatever the program
 // does not know survives a save. Entries are read through the three lists; every value is

@@ -101,9 +101,9 @@ void TestCliLibrary::errors_data()
     QTest::newRow("add to a malformed file") << QStringList{"library", "@lib", "--add-type", "1", "x"}
                                              << QByteArray("<r><types></r>") << "第 1 行";
     QTest::newRow("no type list") << QStringList{"library", "@lib", "--add-type", "1", "x"}
-                                  << QByteArray("<r><Brand/></r>") << "types";
+                                  << QByteArray("<r><Brand/></r>") << "没有类型表";
     QTest::newRow("no grade list after an add") << QStringList{"library", "@lib", "--add-type", "1", "x", "--add-grade", "1", "y"}
-                                                << QByteArray("<r><types/></r>") << "Brand";
+                                                << QByteArray("<r><types/></r>") << "没有牌号表";
     QTest::newRow("spec of unknown type") << QStringList{"library", "@lib", "--add-spec", "9", "1", "x", "1", "Kg/m", "1"}
                                           << kLibrary << "9";
     QTest::newRow("code not digits") << QStringList{"library", "@lib", "--add-grade", "1a", "Q235B"} << kLibrary << "1a";

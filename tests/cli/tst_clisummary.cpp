@@ -21,7 +21,7 @@ testsupport::CliRun summary(const QStringList& args)
 
 QString sample()
 {
-    return testsupport::sourceData(QStringLiteral("sample.csv"));
+    return testsupport::testData(QStringLiteral("sample.csv"));
 }
 
 } // namespace

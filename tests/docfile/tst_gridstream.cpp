@@ -714,12 +714,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("row");   // of a text cell
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("message");
-        const QString cut = QStringLiteral("表格超出可读入的大小 (1048576 行, 16384 列): 文件中有 %1 行 %2 列, 超出的部分未读入");
+        const QString cut = QStringLiteral("表格超出可读入的大小：文件中有 %1 行 %2 列，最多只能读入 1048576 行 16384 列，超出的部分未读入");
         QTest::newRow("a text past the rows") << 1100000 << 20 << 1099999 << 1
-                                              << cut.arg(1100001).arg(21) + QStringLiteral(", 其中有 2 条单元格、行或列的记录");
+                                              << cut.arg(1100001).arg(21) + QStringLiteral("，其中有 2 条单元格、行或列的记录");
         QTest::newRow("only empty rows past") << 1100000 << 20 << 5 << 1 << cut.arg(1100001).arg(21);
         QTest::newRow("a text past the columns") << 3 << 20000 << 1 << 17000
-                                                 << cut.arg(4).arg(20001) + QStringLiteral(", 其中有 2 条单元格、行或列的记录");
+                                                 << cut.arg(4).arg(20001) + QStringLiteral("，其中有 2 条单元格、行或列的记录");
         QTest::newRow("up to the cap") << 1048575 << 16383 << 16000 << 16383 << QString();
         // A record far below every stored row, with no ROW records backing the rows above it.
         QTest::newRow("far down without rows") << 1048575 << 20 << 1000000 << 1 << QStringLiteral("0xFD 记录无效");
@@ -778,7 +778,7 @@ private Q_SLOTS:
 
         QByteArray longCut = good.left(lastCell);
         longCut += QByteArray("\xFD\x00\xFF\xFF\x10", 5);
-        QTest::newRow("long-form length cut short") << longCut << QStringLiteral("流读取错误") << QStringLiteral("保留");
+        QTest::newRow("long-form length cut short") << longCut << QStringLiteral("文件不完整，记录长度被截断") << QStringLiteral("保留");
 
         // Indexes beyond every table: style, font, share string, picture. Nothing applies, nothing fails.
         StreamBuilder wild;

@@ -200,9 +200,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const QByteArray good = readBytes(m_xls);
         QVERIFY(!good.isEmpty());
-        QTest::newRow("text file") << QByteArray("序号,名称\r\n1,钢柱\r\n") << 0 << "不是Excel 97-2003工作簿";
-        QTest::newRow("empty") << QByteArray() << 0 << "不是Excel 97-2003工作簿";
-        QTest::newRow("zip (xlsx)") << QByteArray("PK\x03\x04", 4) + QByteArray(600, 'x') << 0 << "不是Excel 97-2003工作簿";
+        QTest::newRow("text file") << QByteArray("序号,名称\r\n1,钢柱\r\n") << 0 << "不是 Excel 97-2003 工作簿";
+        QTest::newRow("empty") << QByteArray() << 0 << "不是 Excel 97-2003 工作簿";
+        QTest::newRow("zip (xlsx)") << QByteArray("PK\x03\x04", 4) + QByteArray(600, 'x') << 0 << "不是 Excel 97-2003 工作簿";
         QTest::newRow("sheet beyond") << good << 1 << "只有 1 个工作表，没有第 2 个工作表";
         QTest::newRow("truncated container") << good.left(700) << 0 << "已损坏或不完整";
         QTest::newRow("header only") << good.left(8) << 0 << "已损坏或不完整";
@@ -230,7 +230,7 @@ private Q_SLOTS:
             const qsizetype at = bad.indexOf(QByteArray("\xFD\x00\x0A\x00", 4));
             QVERIFY(at > 0);
             bad[at + 4 + 9] = '\x7F';
-            QTest::newRow("string index beyond the table") << bad << 0 << "不存在的共享字符串";
+            QTest::newRow("string index beyond the table") << bad << 0 << "引用了不存在的第";
         }
     }
     void badInput()

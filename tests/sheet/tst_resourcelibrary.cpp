@@ -130,7 +130,7 @@ private Q_SLOTS:
         // A character GBK does not have fails the save instead of turning into '?'.
         lib.nodes() = {ResourceNode{QStringLiteral("钢柱"), {ResourceNode{QStringLiteral("梁😀"), {}}}}};
         QVERIFY(!lib.save(path));
-        QCOMPARE(lib.errorString(), QStringLiteral("“梁😀”中有不能保存为GBK编码的字符"));
+        QCOMPARE(lib.errorString(), QStringLiteral("“梁😀”中有不能保存为 GBK 编码的字符"));
         QCOMPARE(readAll(path), QByteArray("old\r\n"));
     }
 

@@ -171,6 +171,27 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(out));
     }
 
+    // Export writes workbooks and CSV only: a document name is refused with what it takes,
+    // in the window's function and on the command line alike.
+    void exportRefusesDocumentNames()
+    {
+        grid::DataGrid sheet;
+        fillTakeoff(sheet);
+        const QString out = m_dir.filePath(QStringLiteral("x.VKD"));
+        QString error;
+        QVERIFY(!ExportSheet(sheet, TAppOptions(), QStringLiteral("a.VKD"), {}, out, error));
+        QVERIFY(!QFile::exists(out));
+        const QString accepted = QStringLiteral("可用的扩展名是 .csv、.xls、.xlsx");
+        QVERIFY2(error.endsWith(accepted), qPrintable(error));
+
+        const QString doc = m_dir.filePath(QStringLiteral("refused.VKD"));
+        QVERIFY2(sheetfiles::saveSheet(doc, sheet, error), qPrintable(error));
+        const CliRun run = cli({QStringLiteral("export"), doc, QStringLiteral("-o"), out});
+        QCOMPARE(run.code, 2);
+        QVERIFY2(run.err.trimmed().endsWith(accepted), qPrintable(run.err));
+        QVERIFY(!QFile::exists(out));
+    }
+
     void printColors()
     {
         grid::DataGrid g;
@@ -277,7 +298,7 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains(QStringLiteral("没有给出 --map")), qPrintable(run.err));
         run = cli({QStringLiteral("import"), doc, QStringLiteral("--map"), QStringLiteral("2=B"), QStringLiteral("-o"), outDoc}, home);
         QCOMPARE(run.code, 2);
-        QVERIFY2(run.err.contains(QStringLiteral("不是Excel 97-2003工作簿")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("不是 Excel 97-2003 工作簿")), qPrintable(run.err));
         run = cli({QStringLiteral("import"), m_book, QStringLiteral("--sheet"), QStringLiteral("2"), QStringLiteral("--map"),
                    QStringLiteral("2=B"), QStringLiteral("-o"), outDoc}, home);
         QCOMPARE(run.code, 2);

@@ -213,7 +213,7 @@ void TestSteelLibrary::missingFileAndLists()
     QVERIFY(!lib.hasGradeList() && !lib.hasSpecList());
     QVERIFY(!lib.AddSteelGrade(QStringLiteral("1"), QStringLiteral("Q235B")));
     QVERIFY(!lib.AddSteelSpec(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("a"), QString(), QString(), QString()));
-    QVERIFY(lib.errorString().contains(QStringLiteral("Spec")));
+    QCOMPARE(lib.errorString(), QStringLiteral("钢材库文件中没有规格表，无法添加规格。"));
     QCOMPARE(read(QStringLiteral("NoBrand.XML")), bytes);
 }
 

@@ -370,7 +370,7 @@ bool writePdf(const GridReport& report, const QString& path, QString& error, con
         pdf.setPageLayout(QPageLayout(size, s.portrait ? QPageLayout::Portrait : QPageLayout::Landscape, QMarginsF()));
         QPainter painter;
         if (!painter.begin(&pdf)) {
-            error = QStringLiteral("无法生成PDF文件");
+            error = QStringLiteral("无法生成 PDF 文件");
             return false;
         }
         for (int i = from; i <= to; ++i) {
@@ -382,7 +382,7 @@ bool writePdf(const GridReport& report, const QString& path, QString& error, con
     }
     QString why;
     if (!AtomicFile::writeFile(path, buffer.data(), &why)) {
-        error = QStringLiteral("无法保存文件 %1：%2").arg(path, why);
+        error = QStringLiteral("无法保存文件“%1”：%2").arg(path, why);
         return false;
     }
     return true;

@@ -213,7 +213,7 @@ bool havePrinter(QString* message)
         return true;
     if (message)
         *message = QStringLiteral("系统中没有可用的打印机，无法打印。\n"
-                                  "可以在打印预览中用“导出PDF”把报表保存为PDF文件，再在有打印机的电脑上打印。");
+                                  "可以在打印预览中用“导出PDF”把报表保存为 PDF 文件，再在有打印机的电脑上打印。");
     return false;
 }
 

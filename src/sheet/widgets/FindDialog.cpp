@@ -10,7 +10,7 @@ FindDialog::FindDialog(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("查找"));
     auto* layout = new QHBoxLayout(this);
-    auto* label = new QLabel(QStringLiteral("查找内容(&N):"));
+    auto* label = new QLabel(QStringLiteral("查找内容(&N)："));
     m_edit = new QLineEdit;
     m_edit->setMinimumWidth(200);
     // The access key belongs to the text box; without a buddy the label shows "&N" as text.

@@ -153,8 +153,8 @@ bool TFrmChild::confirmOverwriteDamaged(const QString& path)
         return true;
     const auto answer = MessageBox::ask(
         this, QStringLiteral("提示"),
-        QStringLiteral("文件：\n\n%1\n\n打开时读取到损坏的内容。保存将覆盖原文件，原文件会先复制一份到“%2”文件夹。\n要继续保存吗?")
-            .arg(path, backup::backupFolderName()),
+        QStringLiteral("文件“%1”打开时读取到损坏的内容。\n\n保存将覆盖原文件；覆盖之前，原文件会先复制到文件夹“%2”中。\n\n要继续保存吗？")
+            .arg(path, QDir::toNativeSeparators(programFile(backup::backupFolderName()))),
         QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return false;
@@ -340,7 +340,7 @@ bool TFrmChild::saveBeforeClose()
     QString error;
     const SaveResult r = save(&error);
     if (r == SaveResult::Failed)
-        MessageBox::error(this, QStringLiteral("保存文件失败：\n\n%1").arg(error));
+        MessageBox::error(this, error);
     if (r != SaveResult::Saved)
         return false;
     m_host->ShowProgressSweep(200);

@@ -265,7 +265,8 @@ TFrmChild* TFrmMain::OpenDocument(const QString& path, bool makeBackup)
         child->setProperty("closing", true);
         m_mdi->removeSubWindow(child->parentWidget());
         child->parentWidget()->deleteLater();
-        MessageBox::error(this, QStringLiteral("打开文件失败：\n\n%1").arg(message));
+        // The reader's message names the file and says it could not be opened; once is enough.
+        MessageBox::error(this, message);
         return nullptr;
     }
     child->parentWidget()->setWindowTitle(path);
@@ -340,7 +341,7 @@ void TFrmMain::ActionSaveFileExecute()
         return;
     QString error;
     if (c->save(&error) == TFrmChild::SaveResult::Failed)
-        MessageBox::error(this, QStringLiteral("保存文件失败：\n\n%1").arg(error));
+        MessageBox::error(this, error);
 }
 
 void TFrmMain::MenSaveFileasClick()
@@ -357,7 +358,7 @@ void TFrmMain::MenSaveFileasClick()
     QString error;
     const auto r = c->saveAs(path, &error);
     if (r == TFrmChild::SaveResult::Failed) {
-        MessageBox::error(this, QStringLiteral("保存文件失败：\n\n%1").arg(error));
+        MessageBox::error(this, error);
         return;
     }
     if (r != TFrmChild::SaveResult::Saved)

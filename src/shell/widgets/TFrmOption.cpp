@@ -322,7 +322,7 @@ void TFrmOption::BtnOKClick()
     const bool saved = m_settings.saveOptions(options, [&f](IniFile& ini) { writeOptionForm(f, ini); }, &error);
     applyOptionsToSheet(m_sheet, options);
     if (!saved)
-        MessageBox::error(this, QStringLiteral("选项未能保存到Config.ini，本次运行仍按新的选项工作：\n\n%1").arg(error));
+        MessageBox::error(this, QStringLiteral("选项未能保存到 Config.ini，本次运行仍按新的选项工作：\n\n%1").arg(error));
     accept();
 }
 

@@ -88,7 +88,7 @@ TFrmUpgrade::TFrmUpgrade(const QString& server, QWidget* parent)
     m_next->setDefault(true);
     // The program installs nothing itself; the button stays off and says why.
     m_start->setEnabled(false);
-    m_start->setToolTip(QStringLiteral("本程序不自动下载和安装新版本，请按事件记录中的地址获取"));
+    m_start->setToolTip(QStringLiteral("本程序不会自动下载或安装新版本。请按事件记录中给出的地址获取新版本，核实来源后自行安装。"));
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);

@@ -86,7 +86,7 @@ void TThreadHttp::onFinished()
         o.bytes = m_body.size();
     } else if (r->error() != QNetworkReply::NoError) {
         if (r->error() == QNetworkReply::OperationCanceledError || r->error() == QNetworkReply::TimeoutError)
-            o.error = QStringLiteral("服务器在 %1 秒内没有应答").arg(m_timeout / 1000.0);
+            o.error = QStringLiteral("服务器在 %1 秒内没有响应").arg(m_timeout / 1000.0);
         else
             o.error = r->errorString();
         o.bytes = m_body.size();

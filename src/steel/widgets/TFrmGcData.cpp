@@ -402,10 +402,7 @@ void TFrmGcData::importLibrary()
     if (counts.types + counts.specs + counts.grades > 0)
         m_modified = true;
     fill();
-    MessageBox::info(this, QStringLiteral("导入完成：类型 %1 个，规格 %2 个，牌号 %3 个。")
-                               .arg(counts.types)
-                               .arg(counts.specs)
-                               .arg(counts.grades));
+    MessageBox::info(this, steelImportReport(counts));
 }
 
 bool TFrmGcData::eventFilter(QObject* watched, QEvent* event)

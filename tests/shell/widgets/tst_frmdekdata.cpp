@@ -227,7 +227,7 @@ private Q_SLOTS:
         MessageBox::setNextAnswer(QMessageBox::No);
         QTest::mouseClick(w.BtnClose(), Qt::LeftButton);
         QVERIFY(w.isVisible());
-        QVERIFY(MessageBox::shownTexts().last().contains(QStringLiteral("“钢柱😀”中有不能保存为GBK编码的字符")));
+        QVERIFY(MessageBox::shownTexts().last().contains(QStringLiteral("“钢柱😀”中有不能保存为 GBK 编码的字符")));
         QCOMPARE(readAll(m_path), kLibrary);
         MessageBox::setNextAnswer(QMessageBox::Yes);
         w.close();

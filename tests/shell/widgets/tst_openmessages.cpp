@@ -71,7 +71,8 @@ private Q_SLOTS:
         FileDialog::setNextFileName(path);
         cmd().openFile->trigger();
         QCOMPARE(MessageBox::shownTexts().size(), 1);
-        QVERIFY2(MessageBox::shownTexts().first().contains(expected), qPrintable(MessageBox::shownTexts().first()));
+        // The same words, said once: no "打开文件失败" put in front of "无法打开文件".
+        QCOMPARE(MessageBox::shownTexts().first(), expected);
         QCOMPARE(m_main->sheetWindows().size(), opens ? 1 : 0);
     }
 };

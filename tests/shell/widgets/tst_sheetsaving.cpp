@@ -72,7 +72,7 @@ private Q_SLOTS:
         MessageBox::clearShownTexts();
         cmd().saveFile->trigger();
         QCOMPARE(MessageBox::shownTexts().size(), 1);
-        QVERIFY(MessageBox::shownTexts().first().startsWith(QStringLiteral("保存文件失败")));
+        QVERIFY(MessageBox::shownTexts().first().startsWith(QStringLiteral("无法保存文件“")));
         QCOMPARE(m_main->sheetWindows().size(), 1);
         // Closing with Yes and a failing save keeps the window.
         MessageBox::setNextAnswer(QMessageBox::Yes);
@@ -105,6 +105,10 @@ private Q_SLOTS:
         QVERIFY(d->loadDamaged());
         MessageBox::setNextAnswer(QMessageBox::No);
         cmd().saveFile->trigger();
+        // The question says where the original goes before it is overwritten.
+        QVERIFY2(MessageBox::shownTexts().last().contains(QStringLiteral("原文件会先复制到文件夹“%1”中")
+                                                              .arg(QDir::toNativeSeparators(programFile(QStringLiteral("备份工程"))))),
+                 qPrintable(MessageBox::shownTexts().last()));
         QFile same(docPath("dmg.VKD"));
         QVERIFY(same.open(QIODevice::ReadOnly));
         QCOMPARE(same.readAll(), original);

@@ -241,7 +241,7 @@ private Q_SLOTS:
         TFrmChild* c = newDocument(QStringLiteral("样例.VKD"));
         QVERIFY(c);
         QString error;
-        if (docio::loadDocument(c->EGrid(), QStringLiteral(VARNEK_SOURCE_DATA "/sample.csv"), &error) == docio::LoadStatus::Failed)
+        if (docio::loadDocument(c->EGrid(), QStringLiteral(VARNEK_TEST_DATA "/sample.csv"), &error) == docio::LoadStatus::Failed)
             QFAIL(qPrintable(error));
         c->RefreshAll();
         c->view()->setCurrentIndex(c->model()->indexOfCell(scLengthFormula, 3));

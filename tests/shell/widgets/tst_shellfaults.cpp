@@ -148,7 +148,7 @@ private Q_SLOTS:
         cmd().saveFile->trigger();
         QCOMPARE(MessageBox::shownTexts().size(), 1);
         const QString shown = MessageBox::shownTexts().first();
-        QVERIFY2(shown.startsWith(QStringLiteral("保存文件失败：\n\n")), qPrintable(shown));
+        QVERIFY2(shown.startsWith(QStringLiteral("无法保存文件“")), qPrintable(shown));
         // The reason names the file once; the box adds no second copy of the path.
         QCOMPARE(shown.count(docPath("missing/x.VKD")), 1);
         QVERIFY2(shown.endsWith(QStringLiteral("文件夹不存在")), qPrintable(shown));

@@ -193,6 +193,13 @@ private Q_SLOTS:
         QCOMPARE(w.PGrid()->rowCount(), 1);
         QVERIFY(w.isModified());
         QCOMPARE(fileBytes(), before);
+        // A second import of the same file adds nothing, and says that this is no failure.
+        FileDialog::setNextFileName(gck);
+        w.importLibrary();
+        QCOMPARE(w.TGrid()->rowCount(), 3);
+        QCOMPARE(MessageBox::shownTexts(),
+                 QStringList({QStringLiteral("导入完成：新增类型 3 个、规格 3 个、牌号 1 个（已有的相同条目不重复导入）。"),
+                              QStringLiteral("导入完成：新增类型 0 个、规格 0 个、牌号 0 个（已有的相同条目不重复导入）。")}));
     }
 
     // Without GcData.XML in the program folder the window does not open; the user is told.

@@ -43,7 +43,7 @@ void TestFrmTotal::init()
     openMainWindow();
     // The sample take-off, computed: eight groups, 2176.37 Kg.
     const QString path = docPath(QStringLiteral("sample.csv"));
-    QVERIFY(QFile::copy(testsupport::sourceData(QStringLiteral("sample.csv")), path));
+    QVERIFY(QFile::copy(testsupport::testData(QStringLiteral("sample.csv")), path));
     FileDialog::setNextFileName(path);
     cmd().openFile->trigger();
     QTRY_VERIFY(m_main->activeChild());

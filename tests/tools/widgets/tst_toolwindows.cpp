@@ -426,7 +426,7 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].contains(QDir::toNativeSeparators(path)), qPrintable(shown[0]));
         // The reason is the program's own Chinese text, not the system's.
-        QVERIFY2(shown[0].contains(bytes.isNull() ? QStringLiteral("文件不存在") : QStringLiteral("不是正确的XML文件")),
+        QVERIFY2(shown[0].contains(bytes.isNull() ? QStringLiteral("文件不存在") : QStringLiteral("的内容有错误，无法读取")),
                  qPrintable(shown[0]));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
