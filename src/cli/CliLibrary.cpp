@@ -267,7 +267,7 @@ int runLibrary(const QStringList& args)
             SteelImportCounts n;
             if (!lib.importLibrary(v[0], &n))
                 return fail(lib.errorString());
-            report += QStringLiteral("导入类型 %1 个，规格 %2 个，牌号 %3 个\n").arg(n.types).arg(n.specs).arg(n.grades);
+            report += steelImportReport(n) + QLatin1Char('\n');
             changed = true;
             break;
         }

@@ -87,7 +87,7 @@ void TestCliLibrary::addsAndExchange()
     const QString other = writeFile(dir, "Other.XML", kLibrary);
     r = cli({"library", other, "--import", gck});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.out, QStringLiteral("导入类型 1 个，规格 1 个，牌号 1 个\n"));
+    QCOMPARE(r.out, QStringLiteral("导入完成：新增类型 1 个、规格 1 个、牌号 1 个（已有的相同条目不重复导入）。\n"));
     QCOMPARE(readFile(other), expected);
 }
 
