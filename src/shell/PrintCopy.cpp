@@ -125,6 +125,7 @@ bool BuildPrintGrid(const grid::DataGrid& sheet, grid::DataGrid& print, const TA
     // remain alone on paper.
     for (int r = 1; r < print.rowCount(); ++r)
         print.setText(scNo, r, QString::number(r));
+    print.setColAlign(scNo, grid::HAlign::Center);  // centred, as beside the sheet
     if (options.PrintRep) {
         for (int r = 1; r < print.rowCount(); ++r) {
             const QString& formula = print.text(scLengthFormula, r);
