@@ -335,6 +335,8 @@ FontKey fontKeyOf(const grid::GridFont& f, bool bold, Palette& palette)
     return k;
 }
 
+QString pictureCode(int picture);
+
 // The fonts and cell formats both writers need, found as the cells are written: a grid may
 // declare far more cells than it holds, so nothing here is sized by its dimensions.
 class Layout {
@@ -382,6 +384,16 @@ public:
         return it->second;
     }
     bool filled(int xfIndex) const { return fillColor[size_t(xfIndex)] != grid::clNone; }
+    // The number format of a cell's picture (CellOut::picture).
+    int numberFormat(int picture)
+    {
+        if (picture == 0)
+            return 0;
+        const auto it = m_pictures.constFind(picture);
+        if (it != m_pictures.constEnd())
+            return *it;
+        return *m_pictures.insert(picture, numberFormats.indexOf(pictureCode(picture)));
+    }
 
     std::vector<FontKey> fonts;          // index 0 the grid's font
     std::vector<XfKey> xfs;
@@ -401,6 +413,7 @@ private:
     const grid::DataGrid& m_g;
     std::map<XfKey, int> m_xfIndex;
     QHash<quint64, int> m_cellXf;
+    QHash<int, int> m_pictures;
     QHash<quint32, int> m_fontCache[2];  // by font ref, for ordinary and heading rows
 };
 
@@ -432,12 +445,24 @@ int lastFilledColumn(const grid::DataGrid& g, int lastCol)
 struct CellOut {
     enum Kind { Empty, Number, Text } kind = Empty;
     double number = 0;
-    QString format;  // number format code; empty: General
+    // The picture of the digits: 0 General, else 1 + decimals + 32 × the integer digits when
+    // they start with a zero that shows ("007"). A number, not a text: this runs per cell.
+    int picture = 0;
 };
+
+QString pictureCode(int picture)
+{
+    const int decimals = (picture - 1) % 32;
+    const int intDigits = (picture - 1) / 32;
+    QString f = intDigits > 1 ? QString(intDigits, u'0') : QStringLiteral("0");
+    if (decimals > 0)
+        f += u'.' + QString(decimals, u'0');
+    return f;
+}
 
 // A decimal as the sheet writes its figures: "-", digits, "." and digits. The picture that
 // shows the number with the same digits comes with it ("78.500": 0.000, "007": 000).
-bool decimalNumber(const QString& text, double& value, QString& format)
+bool decimalNumber(const QString& text, double& value, int& picture)
 {
     const qsizetype n = text.size();
     if (n == 0 || n > 40)
@@ -464,11 +489,8 @@ bool decimalNumber(const QString& text, double& value, QString& format)
     if (res.ec != std::errc() || res.ptr != a + n || !std::isfinite(d))
         return false;
     const qsizetype first = text.startsWith(u'-') ? 1 : 0;
-    QString f = text[first] == u'0' && intDigits > 1 ? QString(intDigits, u'0') : QStringLiteral("0");
-    if (decimals > 0)
-        f += u'.' + QString(decimals, u'0');
     value = d;
-    format = f;
+    picture = 1 + int(decimals) + (text[first] == u'0' && intDigits > 1 ? 32 * int(intDigits) : 0);
     return true;
 }
 
@@ -479,7 +501,7 @@ CellOut cellOut(const QString& text, ColumnKind kind)
         return o;
     o.kind = CellOut::Text;
     if (kind == ColumnKind::Number) {
-        if (decimalNumber(text, o.number, o.format))
+        if (decimalNumber(text, o.number, o.picture))
             o.kind = CellOut::Number;
     } else if (kind == ColumnKind::Auto && plainNumber(text, o.number)) {
         o.kind = CellOut::Number;
@@ -584,8 +606,9 @@ QByteArray gridToXls(const grid::DataGrid& g, const QString& sheetName, const Co
             const int r = rows[outRow];
             const int last = lastColumnToVisit(g, r, lastCol, lastFilledCol);
             for (int c = 0; c <= last; ++c) {
-                const CellOut o = cellOut(g.text(c, r), r == 0 ? ColumnKind::Auto : kindOf(kinds, c));
-                const int xi = l.xf(c, r, o.kind == CellOut::Number ? l.numberFormats.indexOf(o.format) : 0);
+                const QString& text = g.text(c, r);
+                const CellOut o = cellOut(text, r == 0 ? ColumnKind::Auto : kindOf(kinds, c));
+                const int xi = l.xf(c, r, o.kind == CellOut::Number ? l.numberFormat(o.picture) : 0);
                 const int xf = 16 + xi;
                 // One append per record: this loop writes millions of them.
                 char rec[18];
@@ -611,7 +634,6 @@ QByteArray gridToXls(const grid::DataGrid& g, const QString& sheetName, const Co
                     sheet.append(rec, 18);
                     continue;
                 }
-                const QString& text = g.text(c, r);
                 const QString s = text.size() > 32767 ? text.left(32767) : text;
                 auto it = stringIndex.constFind(s);
                 if (it == stringIndex.constEnd()) {
@@ -842,7 +864,7 @@ bool writeXlsx(const grid::DataGrid& g, const QString& sheetName, const QString&
     auto writeCell = [&](int c, int r, bool blankToo) {
         const QString& text = g.text(c, r);
         const CellOut o = cellOut(text, r == 0 ? ColumnKind::Auto : kindOf(kinds, c));
-        const int xi = l.xf(c, r, o.kind == CellOut::Number ? l.numberFormats.indexOf(o.format) : 0);
+        const int xi = l.xf(c, r, o.kind == CellOut::Number ? l.numberFormat(o.picture) : 0);
         if (o.kind == CellOut::Number) {
             worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), o.number, formatOf(xi));
         } else if (o.kind == CellOut::Text) {
