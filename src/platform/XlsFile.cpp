@@ -1,6 +1,7 @@
 #include "platform/XlsFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/grid/GridExtent.h"
 
 #include <QDate>
 #include <QFile>
@@ -169,10 +170,44 @@ struct XfKey {
     int fill = -1;       // palette index, -1 none
     int hAlign = 0;
     bool wrap = false;
+    int numFmt = 0;      // index into NumberFormats, 0 General
     bool operator<(const XfKey& o) const
     {
-        return std::tie(font, fill, hAlign, wrap) < std::tie(o.font, o.fill, o.hAlign, o.wrap);
+        return std::tie(font, fill, hAlign, wrap, numFmt) < std::tie(o.font, o.fill, o.hAlign, o.wrap, o.numFmt);
     }
+};
+
+// The number formats cells are written with: 0 is General, the others are the pictures
+// number texts were shown with ("0.000" for "78.500").
+class NumberFormats {
+public:
+    NumberFormats() { m_codes.append(QStringLiteral("General")); }
+    int indexOf(const QString& code)
+    {
+        if (code.isEmpty())
+            return 0;
+        const auto it = m_index.constFind(code);
+        if (it != m_index.constEnd())
+            return *it;
+        m_codes.append(code);
+        return *m_index.insert(code, int(m_codes.size()) - 1);
+    }
+    const QStringList& codes() const { return m_codes; }
+    // The .xls format's index: the built-in ones where there is one, ours from 164.
+    static int xlsIndex(int i, const QString& code)
+    {
+        if (i == 0)
+            return 0;
+        if (code == u"0")
+            return 1;
+        if (code == u"0.00")
+            return 2;
+        return 163 + i;
+    }
+
+private:
+    QStringList m_codes;
+    QHash<QString, int> m_index;
 };
 
 int fontTwips(const grid::GridFont& f)
@@ -255,16 +290,16 @@ QByteArray fontRecord(const FontKey& f)
     return b;
 }
 
-QByteArray xfRecord(int font, bool style, int hAlign, bool wrap, int fill)
+QByteArray xfRecord(int font, bool style, int hAlign, bool wrap, int fill, int format = 0)
 {
     QByteArray b;
     put16(b, quint16(font));
-    put16(b, 0);                                    // General
+    put16(b, quint16(format));
     put16(b, style ? quint16(0xFFF5) : quint16(0x0001));  // style: parent 0xFFF, locked; cell: parent 0
     b.append(char((hAlign & 7) | (wrap ? 0x08 : 0) | (2 << 4)));  // vertical: bottom
     b.append(char(0));
     b.append(char(0));
-    b.append(char(style ? 0 : 0xF8));               // cell XF: its own font, alignment, fill...
+    b.append(char(style ? 0 : (format ? 0xFC : 0xF8)));  // cell XF: its own number format, font, alignment, fill...
     put32(b, 0);                                    // no borders
     const quint32 pattern = fill >= 0 ? 1u : 0u;
     put32(b, pattern << 26);
@@ -286,17 +321,6 @@ int excelHAlign(grid::HAlign a)
     }
 }
 
-// Everything both writers need of a grid, worked out once.
-struct Layout {
-    std::vector<FontKey> fonts;        // index 0 the grid's font
-    std::vector<XfKey> xfs;
-    std::vector<int> cellXf;           // per cell (row-major, cols wide)
-    int rows = 0;
-    int cols = 0;
-    Palette palette;
-    std::vector<grid::Color> fillColor;  // per xf: the fill colour, clNone when none
-};
-
 FontKey fontKeyOf(const grid::GridFont& f, bool bold, Palette& palette)
 {
     FontKey k;
@@ -311,63 +335,183 @@ FontKey fontKeyOf(const grid::GridFont& f, bool bold, Palette& palette)
     return k;
 }
 
-Layout layoutOf(const grid::DataGrid& g)
-{
-    Layout l;
-    l.rows = g.rowCount();
-    l.cols = g.colCount();
-    l.fonts.push_back(fontKeyOf(g.font(), false, l.palette));
-    std::map<XfKey, int> xfIndex;
-    l.cellXf.assign(size_t(l.rows) * size_t(l.cols), 0);
-    QHash<quint32, int> fontCache[2];  // by (font ref) for ordinary and heading rows
-    auto fontIndex = [&](const FontKey& k) {
-        for (size_t i = 0; i < l.fonts.size(); ++i)
-            if (l.fonts[i] == k)
-                return int(i);
-        l.fonts.push_back(k);
-        return int(l.fonts.size()) - 1;
-    };
-    // Most cells share a handful of (font, style) pairs: look each pair up once.
-    QHash<quint64, int> pairXf;
-    for (int r = 0; r < l.rows; ++r) {
-        const grid::GridRow& row = g.row(r);
-        const bool heading = r == 0;
-        for (int c = 0; c < l.cols; ++c) {
-            const grid::GridCell* cell = size_t(c) < row.cells.size() ? &row.cells[size_t(c)] : nullptr;
-            const quint16 fref = cell && cell->font ? cell->font : g.column(c).font;
-            const quint32 sidx = cell && cell->style ? cell->style : (row.style ? row.style : g.column(c).style);
-            const quint64 pair = (quint64(sidx) << 20) | (quint64(fref) << 1) | (heading ? 1 : 0);
-            auto known = pairXf.constFind(pair);
-            if (known == pairXf.constEnd()) {
-                int fi;
-                const auto cached = fontCache[heading].constFind(fref);
-                if (cached != fontCache[heading].constEnd()) {
-                    fi = *cached;
-                } else {
-                    fi = fontIndex(fontKeyOf(g.fontRef(fref), heading, l.palette));
-                    fontCache[heading].insert(fref, fi);
-                }
-                const grid::GridStyle& st = g.style(sidx);
-                XfKey k;
-                k.font = fi;
-                k.fill = l.palette.index(st.background);
-                k.hAlign = excelHAlign(st.hAlign);
-                k.wrap = st.options & grid::coWrapText;
-                auto [it, added] = xfIndex.try_emplace(k, int(l.xfs.size()));
-                if (added) {
-                    l.xfs.push_back(k);
-                    l.fillColor.push_back(k.fill >= 0 ? st.background : grid::clNone);
-                }
-                known = pairXf.insert(pair, it->second);
-            }
-            l.cellXf[size_t(r) * size_t(l.cols) + size_t(c)] = *known;
+QString pictureCode(int picture);
+
+// The fonts and cell formats both writers need, found as the cells are written: a grid may
+// declare far more cells than it holds, so nothing here is sized by its dimensions.
+class Layout {
+public:
+    explicit Layout(const grid::DataGrid& g)
+        : m_g(g)
+    {
+        fonts.push_back(fontKeyOf(g.font(), false, palette));
+    }
+
+    // The format of cell (col, row) written with number format `numFmt`.
+    int xf(int col, int row, int numFmt)
+    {
+        const grid::GridRow& gr = m_g.row(row);
+        const grid::GridCell* cell = size_t(col) < gr.cells.size() ? &gr.cells[size_t(col)] : nullptr;
+        const quint16 fref = cell && cell->font ? cell->font : m_g.column(col).font;
+        const quint32 sidx = cell && cell->style ? cell->style : (gr.style ? gr.style : m_g.column(col).style);
+        const bool heading = row == 0;
+        // Most cells share a handful of (style, font) pairs: look each one up once.
+        const quint64 key = (quint64(sidx) << 32) | (quint64(fref) << 16) | (quint64(numFmt & 0x7FFF) << 1) | (heading ? 1 : 0);
+        const auto known = m_cellXf.constFind(key);
+        if (known != m_cellXf.constEnd())
+            return *known;
+        int fi;
+        const auto cached = m_fontCache[heading].constFind(fref);
+        if (cached != m_fontCache[heading].constEnd()) {
+            fi = *cached;
+        } else {
+            fi = fontIndex(fontKeyOf(m_g.fontRef(fref), heading, palette));
+            m_fontCache[heading].insert(fref, fi);
         }
+        const grid::GridStyle& st = m_g.style(sidx);
+        XfKey k;
+        k.font = fi;
+        k.fill = palette.index(st.background);
+        k.hAlign = excelHAlign(st.hAlign);
+        k.wrap = st.options & grid::coWrapText;
+        k.numFmt = numFmt;
+        auto [it, added] = m_xfIndex.try_emplace(k, int(xfs.size()));
+        if (added) {
+            xfs.push_back(k);
+            fillColor.push_back(k.fill >= 0 ? st.background : grid::clNone);
+        }
+        m_cellXf.insert(key, it->second);
+        return it->second;
     }
-    if (l.xfs.empty()) {
-        l.xfs.push_back(XfKey{});
-        l.fillColor.push_back(grid::clNone);
+    bool filled(int xfIndex) const { return fillColor[size_t(xfIndex)] != grid::clNone; }
+    // The number format of a cell's picture (CellOut::picture).
+    int numberFormat(int picture)
+    {
+        if (picture == 0)
+            return 0;
+        const auto it = m_pictures.constFind(picture);
+        if (it != m_pictures.constEnd())
+            return *it;
+        return *m_pictures.insert(picture, numberFormats.indexOf(pictureCode(picture)));
     }
-    return l;
+
+    std::vector<FontKey> fonts;          // index 0 the grid's font
+    std::vector<XfKey> xfs;
+    std::vector<grid::Color> fillColor;  // per xf: the fill colour, clNone when none
+    Palette palette;
+    NumberFormats numberFormats;
+
+private:
+    int fontIndex(const FontKey& k)
+    {
+        for (size_t i = 0; i < fonts.size(); ++i)
+            if (fonts[i] == k)
+                return int(i);
+        fonts.push_back(k);
+        return int(fonts.size()) - 1;
+    }
+    const grid::DataGrid& m_g;
+    std::map<XfKey, int> m_xfIndex;
+    QHash<quint64, int> m_cellXf;
+    QHash<int, int> m_pictures;
+    QHash<quint32, int> m_fontCache[2];  // by font ref, for ordinary and heading rows
+};
+
+bool hasFill(const grid::DataGrid& g, quint32 style)
+{
+    const grid::Color c = g.style(style).background;
+    return !grid::isSystemColor(c) && c != grid::clNone;
+}
+
+// The columns of row `r` that may need a record, 0 to the returned one: its stored cells, and
+// where a row or column style paints empty cells, those cells too.
+int lastColumnToVisit(const grid::DataGrid& g, int r, int lastCol, int lastFilledCol)
+{
+    const grid::GridRow& row = g.row(r);
+    if (row.style && hasFill(g, row.style))
+        return lastCol;
+    return std::min(lastCol, std::max(int(row.cells.size()) - 1, lastFilledCol));
+}
+
+int lastFilledColumn(const grid::DataGrid& g, int lastCol)
+{
+    for (int c = std::min(lastCol, g.storedColCount() - 1); c >= 0; --c)
+        if (g.column(c).style && hasFill(g, g.column(c).style))
+            return c;
+    return -1;
+}
+
+// What one cell becomes in a workbook.
+struct CellOut {
+    enum Kind { Empty, Number, Text } kind = Empty;
+    double number = 0;
+    // The picture of the digits: 0 General, else 1 + decimals + 32 × the integer digits when
+    // they start with a zero that shows ("007"). A number, not a text: this runs per cell.
+    int picture = 0;
+};
+
+QString pictureCode(int picture)
+{
+    const int decimals = (picture - 1) % 32;
+    const int intDigits = (picture - 1) / 32;
+    QString f = intDigits > 1 ? QString(intDigits, u'0') : QStringLiteral("0");
+    if (decimals > 0)
+        f += u'.' + QString(decimals, u'0');
+    return f;
+}
+
+// A decimal as the sheet writes its figures: "-", digits, "." and digits. The picture that
+// shows the number with the same digits comes with it ("78.500": 0.000, "007": 000).
+bool decimalNumber(const QString& text, double& value, int& picture)
+{
+    const qsizetype n = text.size();
+    if (n == 0 || n > 40)
+        return false;
+    char a[48];
+    qsizetype intDigits = 0, decimals = 0;
+    bool point = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u == '-' && i == 0) {
+        } else if (u == '.' && !point && intDigits > 0) {
+            point = true;
+        } else if (u >= '0' && u <= '9') {
+            (point ? decimals : intDigits) += 1;
+        } else {
+            return false;
+        }
+        a[i] = char(u);
+    }
+    if (intDigits == 0 || (point && decimals == 0) || decimals > 30)
+        return false;
+    double d = 0;
+    const auto res = std::from_chars(a, a + n, d);
+    if (res.ec != std::errc() || res.ptr != a + n || !std::isfinite(d))
+        return false;
+    const qsizetype first = text.startsWith(u'-') ? 1 : 0;
+    value = d;
+    picture = 1 + int(decimals) + (text[first] == u'0' && intDigits > 1 ? 32 * int(intDigits) : 0);
+    return true;
+}
+
+CellOut cellOut(const QString& text, ColumnKind kind)
+{
+    CellOut o;
+    if (text.isEmpty())
+        return o;
+    o.kind = CellOut::Text;
+    if (kind == ColumnKind::Number) {
+        if (decimalNumber(text, o.number, o.picture))
+            o.kind = CellOut::Number;
+    } else if (kind == ColumnKind::Auto && plainNumber(text, o.number)) {
+        o.kind = CellOut::Number;
+    }
+    return o;
+}
+
+ColumnKind kindOf(const ColumnKinds& kinds, int col)
+{
+    return size_t(col) < kinds.size() ? kinds[size_t(col)] : ColumnKind::Auto;
 }
 
 // The grid font fills Excel's slots 0-3 (the standard fonts); index 4 does not exist, so our
@@ -407,17 +551,19 @@ bool plainNumber(const QString& text, double& value)
     return true;
 }
 
-QByteArray gridToXls(const grid::DataGrid& g, const QString& sheetName)
+QByteArray gridToXls(const grid::DataGrid& g, const QString& sheetName, const ColumnKinds& kinds)
 {
-    Layout l = layoutOf(g);
-    const int lastCol = std::min(l.cols, kXlsMaxCols) - 1;
+    Layout l(g);
+    const grid::GridExtent used = grid::usedExtent(g);
+    const int lastCol = std::min(used.cols, kXlsMaxCols) - 1;
+    const int lastFilledCol = lastFilledColumn(g, lastCol);
 
     // A worksheet holds 65536 rows: the rows after them go on in further worksheets, each
     // starting with the heading row again, so that nothing is cut off.
     std::vector<std::vector<int>> pages;
     {
         std::vector<int> cur;
-        for (int r = 0; r < l.rows; ++r) {
+        for (int r = 0; r < used.rows; ++r) {
             if (int(cur.size()) == kXlsMaxRows) {
                 pages.push_back(std::move(cur));
                 cur = {0};
@@ -458,10 +604,12 @@ QByteArray gridToXls(const grid::DataGrid& g, const QString& sheetName)
         sheet.reserve(sheet.size() + qsizetype(rows.size()) * 160);
         for (size_t outRow = 0; outRow < rows.size(); ++outRow) {
             const int r = rows[outRow];
-            for (int c = 0; c <= lastCol; ++c) {
+            const int last = lastColumnToVisit(g, r, lastCol, lastFilledCol);
+            for (int c = 0; c <= last; ++c) {
                 const QString& text = g.text(c, r);
-                const int xf = 16 + l.cellXf[size_t(r) * size_t(l.cols) + size_t(c)];
-                double v;
+                const CellOut o = cellOut(text, r == 0 ? ColumnKind::Auto : kindOf(kinds, c));
+                const int xi = l.xf(c, r, o.kind == CellOut::Number ? l.numberFormat(o.picture) : 0);
+                const int xf = 16 + xi;
                 // One append per record: this loop writes millions of them.
                 char rec[18];
                 auto set16 = [&rec](int at, quint32 v) {
@@ -471,18 +619,18 @@ QByteArray gridToXls(const grid::DataGrid& g, const QString& sheetName)
                 set16(4, quint32(outRow));
                 set16(6, quint32(c));
                 set16(8, quint32(xf));
-                if (text.isEmpty()) {
-                    if (l.fillColor[size_t(xf - 16)] != grid::clNone) {
+                if (o.kind == CellOut::Empty) {
+                    if (l.filled(xi)) {
                         set16(0, rBlank);
                         set16(2, 6);
                         sheet.append(rec, 10);
                     }
                     continue;
                 }
-                if (plainNumber(text, v)) {
+                if (o.kind == CellOut::Number) {
                     set16(0, rNumber);
                     set16(2, 14);
-                    std::memcpy(rec + 10, &v, 8);  // little-endian, as the format stores it
+                    std::memcpy(rec + 10, &o.number, 8);  // little-endian, as the format stores it
                     sheet.append(rec, 18);
                     continue;
                 }
@@ -567,12 +715,23 @@ QByteArray gridToXls(const grid::DataGrid& g, const QString& sheetName)
         record(globals, rFont, fontRecord(l.fonts[i]));
     if (l.fonts.size() < 2)
         record(globals, rFont, fontRecord(l.fonts[0]));
+    const QStringList& codes = l.numberFormats.codes();
+    for (int i = 1; i < codes.size(); ++i) {
+        const int index = NumberFormats::xlsIndex(i, codes[i]);
+        if (index < 164)
+            continue;
+        QByteArray d;
+        put16(d, quint16(index));
+        d += unicodeString(codes[i], false);
+        record(globals, rFormat, d);
+    }
     // 15 style XFs, the default cell XF 15, then ours from 16.
     for (int i = 0; i < 15; ++i)
         record(globals, rXf, xfRecord(0, true, 0, false, -1));
     record(globals, rXf, xfRecord(0, false, 0, false, -1));
     for (const XfKey& k : l.xfs)
-        record(globals, rXf, xfRecord(excelFontIndex(k.font), false, k.hAlign, k.wrap, k.fill));
+        record(globals, rXf, xfRecord(excelFontIndex(k.font), false, k.hAlign, k.wrap, k.fill,
+                                      NumberFormats::xlsIndex(k.numFmt, codes[k.numFmt])));
     {
         QByteArray d;
         put16(d, 0x8000);
@@ -621,17 +780,19 @@ QByteArray gridToXls(const grid::DataGrid& g, const QString& sheetName)
     return bytes;
 }
 
-bool writeXls(const grid::DataGrid& g, const QString& sheetName, const QString& path, QString& error)
+bool writeXls(const grid::DataGrid& g, const QString& sheetName, const QString& path, QString& error,
+              const ColumnKinds& kinds)
 {
     QString why;
-    if (!AtomicFile::writeFile(path, gridToXls(g, sheetName), &why)) {
+    if (!AtomicFile::writeFile(path, gridToXls(g, sheetName, kinds), &why)) {
         error = why;
         return false;
     }
     return true;
 }
 
-bool writeXlsx(const grid::DataGrid& g, const QString& sheetName, const QString& path, QString& error)
+bool writeXlsx(const grid::DataGrid& g, const QString& sheetName, const QString& path, QString& error,
+               const ColumnKinds& kinds)
 {
     // The library writes a file of its own; it goes into a scratch folder and is then put
     // in place atomically like every other save.
@@ -651,74 +812,82 @@ bool writeXlsx(const grid::DataGrid& g, const QString& sheetName, const QString&
     }
     const QByteArray name = sheetName.left(31).toUtf8();
     lxw_worksheet* ws = workbook_add_worksheet(book, name.constData());
-    Layout l = layoutOf(g);
+    Layout l(g);
+    // Formats are made as cells need them.
     std::vector<lxw_format*> formats;
-    for (const XfKey& k : l.xfs) {
-        lxw_format* f = workbook_add_format(book);
-        const FontKey& fk = l.fonts[size_t(k.font)];
-        const QByteArray fn = fk.name.toUtf8();
-        format_set_font_name(f, fn.constData());
-        format_set_font_size(f, fk.twips / 20.0);
-        if (fk.bold)
-            format_set_bold(f);
-        if (fk.italic)
-            format_set_italic(f);
-        if (fk.underline)
-            format_set_underline(f, LXW_UNDERLINE_SINGLE);
-        if (fk.strike)
-            format_set_font_strikeout(f);
-        if (k.wrap)
-            format_set_text_wrap(f);
-        static const lxw_format_alignments aligns[] = {LXW_ALIGN_NONE, LXW_ALIGN_LEFT, LXW_ALIGN_CENTER, LXW_ALIGN_RIGHT,
-                                                         LXW_ALIGN_FILL, LXW_ALIGN_JUSTIFY, LXW_ALIGN_CENTER_ACROSS};
-        if (k.hAlign > 0 && k.hAlign < 7)
-            format_set_align(f, quint8(aligns[k.hAlign]));
-        const grid::Color fill = l.fillColor[formats.size()];
-        if (fill != grid::clNone) {
-            const quint32 bgr = rgbOf(fill);
-            const lxw_color_t rgb = ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
-            format_set_pattern(f, LXW_PATTERN_SOLID);
-            format_set_bg_color(f, rgb);
+    auto formatOf = [&](int xi) {
+        while (formats.size() <= size_t(xi)) {
+            const XfKey& k = l.xfs[formats.size()];
+            lxw_format* f = workbook_add_format(book);
+            const FontKey& fk = l.fonts[size_t(k.font)];
+            const QByteArray fn = fk.name.toUtf8();
+            format_set_font_name(f, fn.constData());
+            format_set_font_size(f, fk.twips / 20.0);
+            if (fk.bold)
+                format_set_bold(f);
+            if (fk.italic)
+                format_set_italic(f);
+            if (fk.underline)
+                format_set_underline(f, LXW_UNDERLINE_SINGLE);
+            if (fk.strike)
+                format_set_font_strikeout(f);
+            if (k.wrap)
+                format_set_text_wrap(f);
+            static const lxw_format_alignments aligns[] = {LXW_ALIGN_NONE, LXW_ALIGN_LEFT, LXW_ALIGN_CENTER, LXW_ALIGN_RIGHT,
+                                                             LXW_ALIGN_FILL, LXW_ALIGN_JUSTIFY, LXW_ALIGN_CENTER_ACROSS};
+            if (k.hAlign > 0 && k.hAlign < 7)
+                format_set_align(f, quint8(aligns[k.hAlign]));
+            if (k.numFmt > 0) {
+                const QByteArray code = l.numberFormats.codes()[k.numFmt].toUtf8();
+                format_set_num_format(f, code.constData());
+            }
+            const grid::Color fill = l.fillColor[formats.size()];
+            if (fill != grid::clNone) {
+                const quint32 bgr = rgbOf(fill);
+                const lxw_color_t rgb = ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+                format_set_pattern(f, LXW_PATTERN_SOLID);
+                format_set_bg_color(f, rgb);
+            }
+            formats.push_back(f);
         }
-        formats.push_back(f);
-    }
-    const int lastRow = std::min(l.rows, 1048576) - 1;
-    const int lastCol = std::min(l.cols, 16384) - 1;
+        return formats[size_t(xi)];
+    };
+    const grid::GridExtent used = grid::usedExtent(g);
+    const int lastRow = std::min(used.rows, 1048576) - 1;
+    const int lastCol = std::min(used.cols, 16384) - 1;
+    const int lastFilledCol = lastFilledColumn(g, lastCol);
     for (int c = 0; c <= lastCol; ++c) {
         lxw_row_col_options opt{};
         opt.hidden = g.colVisible(c) ? 0 : 1;
         worksheet_set_column_opt(ws, lxw_col_t(c), lxw_col_t(c), g.colWidth(c) / 7.0, nullptr, &opt);
     }
-    for (int r = 0; r <= lastRow; ++r) {
-        for (int c = 0; c <= lastCol; ++c) {
-            const int xi = l.cellXf[size_t(r) * size_t(l.cols) + size_t(c)];
-            lxw_format* f = formats[size_t(xi)];
-            const QString& text = g.text(c, r);
-            double v;
-            if (text.isEmpty()) {
-                if (l.fillColor[size_t(xi)] != grid::clNone)
-                    worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(c), f);
-            } else if (plainNumber(text, v)) {
-                worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), v, f);
-            } else {
-                const QByteArray u = text.toUtf8();
-                worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), u.constData(), f);
-            }
+    auto writeCell = [&](int c, int r, bool blankToo) {
+        const QString& text = g.text(c, r);
+        const CellOut o = cellOut(text, r == 0 ? ColumnKind::Auto : kindOf(kinds, c));
+        const int xi = l.xf(c, r, o.kind == CellOut::Number ? l.numberFormat(o.picture) : 0);
+        if (o.kind == CellOut::Number) {
+            worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), o.number, formatOf(xi));
+        } else if (o.kind == CellOut::Text) {
+            const QByteArray u = text.toUtf8();
+            worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), u.constData(), formatOf(xi));
+        } else if (blankToo || l.filled(xi)) {
+            worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(c), formatOf(xi));
         }
+        return xi;
+    };
+    for (int r = 0; r <= lastRow; ++r) {
+        const int last = lastColumnToVisit(g, r, lastCol, lastFilledCol);
+        for (int c = 0; c <= last; ++c)
+            writeCell(c, r, false);
     }
     for (const grid::GridRange& m : g.mergedRanges()) {
         if (m.left < 0 || m.top < 0 || m.right > lastCol || m.bottom > lastRow || (m.right == m.left && m.bottom == m.top))
             continue;
-        // The merge writes the first cell again; keep its text and number.
-        const QString& text = g.text(m.left, m.top);
-        const int xi = l.cellXf[size_t(m.top) * size_t(l.cols) + size_t(m.left)];
-        double v;
-        const bool number = plainNumber(text, v);
-        const QByteArray u = number ? QByteArray() : text.toUtf8();
-        worksheet_merge_range(ws, lxw_row_t(m.top), lxw_col_t(m.left), lxw_row_t(m.bottom), lxw_col_t(m.right),
-                              number ? "" : u.constData(), formats[size_t(xi)]);
-        if (number)
-            worksheet_write_number(ws, lxw_row_t(m.top), lxw_col_t(m.left), v, formats[size_t(xi)]);
+        // The merge writes the first cell again; it gets its text or number back after it.
+        const int xi = l.xf(m.left, m.top, 0);
+        worksheet_merge_range(ws, lxw_row_t(m.top), lxw_col_t(m.left), lxw_row_t(m.bottom), lxw_col_t(m.right), "",
+                              formatOf(xi));
+        writeCell(m.left, m.top, true);
     }
     const lxw_error rc = workbook_close(book);
     if (rc != LXW_NO_ERROR) {

@@ -115,6 +115,17 @@ public:
 
 // Excel 97-2003 workbooks: the first worksheet is read as a sheet (A1 into the title row and
 // the number column, like CSV); writing puts the grid into one worksheet.
+// The computed figures go to a workbook as numbers, the codes and formulas as the texts they
+// are: a plate "-10" is no number, a unit weight "78.500" is one.
+xls::ColumnKinds sheetColumnKinds()
+{
+    xls::ColumnKinds kinds(kSheetColCount, xls::ColumnKind::Text);
+    for (int c : {int(scNo), int(scQuantity), int(scCountValue), int(scUnitWeight), int(scTotalWeight),
+                  int(scSurfaceArea), int(scTotalArea), int(scMemberCount)})
+        kinds[size_t(c)] = xls::ColumnKind::Number;
+    return kinds;
+}
+
 class XlsFormat final : public SheetFileFormat {
 public:
     Kind kind() const override { return Kind::Exchange; }
@@ -147,7 +158,7 @@ public:
     bool write(const grid::DataGrid& g, const QString& path) override
     {
         QString why;
-        const bool ok = xls::writeXls(g, exportSheetName(), path, why);
+        const bool ok = xls::writeXls(g, exportSheetName(), path, why, sheetColumnKinds());
         return finishWrite(ok, path, why);
     }
 };
@@ -162,7 +173,7 @@ public:
     bool write(const grid::DataGrid& g, const QString& path) override
     {
         QString why;
-        const bool ok = xls::writeXlsx(g, exportSheetName(), path, why);
+        const bool ok = xls::writeXlsx(g, exportSheetName(), path, why, sheetColumnKinds());
         return finishWrite(ok, path, why);
     }
 };

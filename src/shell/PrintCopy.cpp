@@ -3,6 +3,7 @@
 #include "docfile/GridStream.h"
 #include "platform/FileFormat.h"
 #include "platform/IniFile.h"
+#include "platform/grid/GridExtent.h"
 #include "sheet/SheetFiles.h"
 #include "sheet/SheetLayout.h"
 
@@ -115,6 +116,16 @@ bool BuildPrintGrid(const grid::DataGrid& sheet, grid::DataGrid& print, const TA
         }
     }
     print.beginUpdate();
+    // A document may declare a million rows and thousands of columns and hold a few: the
+    // printout and the workbook follow what it holds.
+    const grid::GridExtent used = grid::usedExtent(print);
+    print.setRowCount(used.rows);
+    print.setColCount(used.cols);
+    // 序号: the row number the sheet shows beside each row, also on the member rows that
+    // remain alone on paper.
+    for (int r = 1; r < print.rowCount(); ++r)
+        print.setText(scNo, r, QString::number(r));
+    print.setColAlign(scNo, grid::HAlign::Center);  // centred, as beside the sheet
     if (options.PrintRep) {
         for (int r = 1; r < print.rowCount(); ++r) {
             const QString& formula = print.text(scLengthFormula, r);

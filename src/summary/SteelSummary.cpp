@@ -346,12 +346,17 @@ QString unsupportedExportMessage(const QString& path)
 bool exportSummary(const grid::DataGrid& sum, const QString& path, QString& error)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
+    // The sums are numbers a workbook can add up; names, grades and specifications ("-10")
+    // stay texts.
+    xls::ColumnKinds kinds(kSumColCount, xls::ColumnKind::Text);
+    for (int c : {int(smNo), int(smLength), int(smWeight), int(smArea)})
+        kinds[size_t(c)] = xls::ColumnKind::Number;
     QString why;
     bool ok = false;
     if (suffix == u"xls")
-        ok = xls::writeXls(sum, kSheetName.toString(), path, why);
+        ok = xls::writeXls(sum, kSheetName.toString(), path, why, kinds);
     else if (suffix == u"xlsx")
-        ok = xls::writeXlsx(sum, kSheetName.toString(), path, why);
+        ok = xls::writeXlsx(sum, kSheetName.toString(), path, why, kinds);
     else if (suffix == u"csv")
         ok = AtomicFile::writeFile(path, summaryCsv(sum), &why);
     else {

@@ -130,6 +130,30 @@ private Q_SLOTS:
         QVERIFY(!text.contains(QStringLiteral("R0002")));
     }
 
+    // A 9 KB document that declares the largest readable sheet prints the rows it holds on
+    // one page, with 序号 the row numbers the sheet shows.
+    void declaredSizeIsNotPrinted()
+    {
+        grid::DataGrid g;
+        fillSheet(g, 3);
+        const QString small = m_dir.filePath(QStringLiteral("small.VKD"));
+        QString error;
+        QVERIFY2(sheetfiles::saveSheet(small, g, error), qPrintable(error));
+        const QByteArray huge = testsupport::withDeclaredSize(testsupport::readFile(small), 1048576, 16384);
+        QVERIFY(!huge.isEmpty());
+        const QString doc = m_dir.filePath(QStringLiteral("huge.VKD"));
+        QVERIFY(writeFile(doc, huge));
+        const QString pdf = m_dir.filePath(QStringLiteral("huge.pdf"));
+        const CliRun r = testsupport::cli({QStringLiteral("print"), doc, QStringLiteral("-o"), pdf}, m_home);
+        QVERIFY2(r.code == 0, qPrintable(QString::number(r.code) + r.err));
+        QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+        const QString text = pdfText(pdf);
+        for (int row = 2; row <= 4; ++row)
+            QVERIFY2(QRegularExpression(QStringLiteral("(^|\\s)%1\\s+R%2").arg(row).arg(row, 4, 10, QLatin1Char('0')))
+                         .match(text).hasMatch(),
+                     qPrintable(text));
+    }
+
     void nothingToPrint()
     {
         QVERIFY(writeFile(m_home + QStringLiteral("/Config.ini"), QByteArray("[system]\r\nPrintDeh=1\r\n")));

@@ -140,6 +140,60 @@ private Q_SLOTS:
         QCOMPARE(second.cells.back().text, QStringLiteral("65545"));
     }
 
+    // A number column writes decimals as numbers whose format shows the same digits and
+    // keeps every other text; a text column keeps numbers' texts. Read back by our reader (the
+    // same texts) and by xlrd (the cell kinds and formats).
+    void columnKinds()
+    {
+        struct Case { const char* text; bool number; const char* format; };
+        const Case cases[] = {
+            {"78.500", true, "0.000"}, {"4480.604", true, "0.000"}, {"12", true, "0"}, {"-0.50", true, "0.00"},
+            {"007", true, "000"}, {"0.06912", true, "0.00000"}, {"公式错误", false, ""}, {"1e5", false, ""},
+            {"5.", false, ""}, {".5", false, ""}, {"+3", false, ""}, {"１２", false, ""}, {"3*2", false, ""},
+        };
+        const int n = int(std::size(cases));
+        grid::DataGrid g;
+        g.reset(3, n + 1);
+        g.setText(1, 0, QStringLiteral("单重"));
+        g.setText(2, 0, QStringLiteral("规格"));
+        for (int i = 0; i < n; ++i) {
+            g.setText(1, i + 1, QString::fromUtf8(cases[i].text));
+            g.setText(2, i + 1, QString::fromUtf8(cases[i].text));
+        }
+        const QString path = m_dir.filePath(QStringLiteral("kinds.xls"));
+        QString error;
+        const xls::ColumnKinds kinds{xls::ColumnKind::Auto, xls::ColumnKind::Number, xls::ColumnKind::Text};
+        QVERIFY2(xls::writeXls(g, QStringLiteral("Sheet1"), path, error, kinds), qPrintable(error));
+        xls::Worksheet ws;
+        QVERIFY2(xls::readWorksheet(path, 0, ws, error), qPrintable(error));
+        QCOMPARE(int(ws.cells.size()), 2 * (n + 1));
+        for (const xls::Cell& c : ws.cells)
+            QCOMPARE(c.text, g.text(c.col, c.row));
+
+        if (python3().isEmpty())
+            QSKIP("python3 missing");
+        QProcess py;
+        py.start(python3(), {QStringLiteral("-c"), QStringLiteral(
+            "import sys, json, xlrd\n"
+            "b = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+            "s = b.sheet_by_index(0)\n"
+            "fmt = lambda r, c: b.format_map[b.xf_list[s.cell_xf_index(r, c)].format_key].format_str\n"
+            "print(json.dumps([[[s.cell_type(r, c), fmt(r, c)] for c in (1, 2)] for r in range(1, s.nrows)]))\n"), path});
+        QVERIFY(py.waitForFinished(60000));
+        if (py.exitCode() != 0 && py.readAllStandardError().contains("No module named 'xlrd'"))
+            QSKIP("python3-xlrd is not installed");
+        const QJsonArray rows = QJsonDocument::fromJson(py.readAllStandardOutput()).array();
+        QCOMPARE(rows.size(), n);
+        for (int i = 0; i < n; ++i) {
+            const QJsonArray number = rows[i].toArray()[0].toArray();
+            const QJsonArray text = rows[i].toArray()[1].toArray();
+            QVERIFY2(number[0].toInt() == (cases[i].number ? 2 : 1), cases[i].text);
+            if (cases[i].number)
+                QCOMPARE(number[1].toString(), QString::fromUtf8(cases[i].format));
+            QVERIFY2(text[0].toInt() == 1, cases[i].text);
+        }
+    }
+
     void plainNumbers_data()
     {
         QTest::addColumn<QString>("text");

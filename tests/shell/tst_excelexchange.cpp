@@ -1,15 +1,24 @@
 // The print copy (options, Report.ini), the Excel import into a sheet, and varnek-cli's
 // export and import commands.
 
+#include "platform/GridPrinter.h"
 #include "platform/XlsFile.h"
 #include "sheet/SheetFiles.h"
 #include "sheet/SheetLayout.h"
 #include "shell/ExcelImport.h"
 #include "shell/PrintCopy.h"
+#include "shell/SheetPrint.h"
+#include "summary/SteelSummary.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +41,69 @@ void fillTakeoff(grid::DataGrid& g)
         g.setText(c.col, c.row, QString::fromUtf8(c.text));
     g.endUpdate();
 }
+
+// Figures as the sheet shows them beside the codes and formulas that only look like numbers.
+void fillFigures(grid::DataGrid& g)
+{
+    setupNewSheet(g);
+    g.beginUpdate();
+    g.setRowCount(4);
+    const QStringList rows[] = {
+        // 定额编号 构件名称 零件编号 类型 规格 牌号 公式 数量 个数计算式 个数值 单重 单位 总重量 表面积 总面积 变量 备注
+        {"", "钢梁", "*", "", "", "", "", "", "2", "2", "157", "", "314", "", "3.6", "", ""},
+        {"010", "", "1", "钢板", "-10", "Q235", "2", "2", "1", "1", "78.500", "Kg/m2", "157", "1.800", "1.8", "a", "12"},
+        {"", "", "2", "钢板", "-10", "Q235", "3*", "", "1", "1", "78.500", "Kg/m2", "公式错误", "", "", "", "-5"},
+    };
+    for (int r = 0; r < 3; ++r)
+        for (int c = 1; c <= scRemark; ++c)
+            g.setText(c, r + 1, rows[r][c - 1]);
+    g.endUpdate();
+}
+
+// The system's Python, where python3-xlrd is installed (a PATH may name another first).
+QString python3()
+{
+    if (QFile::exists(QStringLiteral("/usr/bin/python3")))
+        return QStringLiteral("/usr/bin/python3");
+    return QStandardPaths::findExecutable(QStringLiteral("python3"));
+}
+
+// Cell types and number formats of the first worksheet of an .xls file, as xlrd reads them:
+// rows of [type, value, format] (type 1 text, 2 number); empty when xlrd is missing.
+QJsonArray xlrdCells(const QString& path, QString& skip)
+{
+    QProcess py;
+    py.start(python3(), {QStringLiteral("-c"), QStringLiteral(
+        "import sys, json, xlrd\n"
+        "b = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+        "s = b.sheet_by_index(0)\n"
+        "fmt = lambda r, c: b.format_map[b.xf_list[s.cell_xf_index(r, c)].format_key].format_str\n"
+        "print(json.dumps([[[s.cell_type(r, c), s.cell_value(r, c), fmt(r, c)] for c in range(s.ncols)]\n"
+        "                  for r in range(s.nrows)]))\n"), path});
+    if (!py.waitForFinished(60000) || py.exitCode() != 0) {
+        skip = QString::fromUtf8(py.readAllStandardError());
+        return {};
+    }
+    return QJsonDocument::fromJson(py.readAllStandardOutput()).array();
+}
+
+// LibreOffice's CSV of a workbook, cells as shown and every text cell quoted: a figure that
+// is a number cell comes unquoted, a text in quotes.
+QList<QStringList> readLoCsv(const QString& path)
+{
+    QFile f(path);
+    QList<QStringList> out;
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        out.append(line.split(u','));  // the fixture's texts hold no commas
+    return out;
+}
+
+class FixedMeasurer : public gridprint::TextMeasurer {
+public:
+    int textHeight(const QString&, const grid::GridFont&, int, bool) const override { return 12; }
+};
 
 } // namespace
 
@@ -111,9 +183,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("partNos");
         QTest::addColumn<QString>("formula2");
         QTest::addColumn<QString>("count2");
-        QTest::newRow("as typed") << false << false << QStringList{"*", "1", "2", " * ", "3", ""} << "3*[a*b]" << "10/2";
-        QTest::newRow("PrintRep") << true << false << QStringList{"*", "1", "2", " * ", "3", ""} << "3×[a*b]" << "10÷2";
-        QTest::newRow("PrintDeh") << false << true << QStringList{"*", " * "} << "" << "";
+        QTest::addColumn<QStringList>("rowNumbers");
+        // The empty last row holds nothing and is not printed; 序号 is the sheet's row number.
+        const QStringList all{"1", "2", "3", "4", "5"};
+        QTest::newRow("as typed") << false << false << QStringList{"*", "1", "2", " * ", "3"} << "3*[a*b]" << "10/2" << all;
+        QTest::newRow("PrintRep") << true << false << QStringList{"*", "1", "2", " * ", "3"} << "3×[a*b]" << "10÷2" << all;
+        QTest::newRow("PrintDeh") << false << true << QStringList{"*", " * "} << "" << "" << QStringList{"1", "4"};
     }
     void buildPrintGrid()
     {
@@ -122,6 +197,7 @@ private Q_SLOTS:
         QFETCH(QStringList, partNos);
         QFETCH(QString, formula2);
         QFETCH(QString, count2);
+        QFETCH(QStringList, rowNumbers);
         grid::DataGrid sheet;
         fillTakeoff(sheet);
         const QByteArray before = sheetfiles::sheetToCsv(sheet, false);
@@ -135,8 +211,11 @@ private Q_SLOTS:
                  qPrintable(error));
         QCOMPARE(sheetfiles::sheetToCsv(sheet, false), before);  // the sheet is untouched
         QCOMPARE(print.rowCount(), partNos.size() + 1);
-        for (int r = 1; r < print.rowCount(); ++r)
+        for (int r = 1; r < print.rowCount(); ++r) {
             QCOMPARE(print.text(scPartNo, r), partNos[r - 1]);
+            QCOMPARE(print.text(scNo, r), rowNumbers[r - 1]);
+        }
+        QCOMPARE(print.colCount(), kSheetColCount);
         if (!deh) {
             QCOMPARE(print.text(scLengthFormula, 2), formula2);
             QCOMPARE(print.text(scCountFormula, 2), count2);
@@ -151,6 +230,149 @@ private Q_SLOTS:
         QCOMPARE(print.font().name, QStringLiteral("宋体"));
         QCOMPARE(print.rowHeight(0), 21);
         QCOMPARE(print.defaultRowHeight(), 20);
+    }
+
+    // Numbers go to the workbook as numbers shown with the sheet's digits, codes and formulas
+    // as texts: in the sheet's export and the summary's, in .xls and .xlsx, as our reader,
+    // xlrd and LibreOffice read them.
+    void figuresAreNumbers()
+    {
+        grid::DataGrid sheet;
+        fillFigures(sheet);
+        grid::DataGrid sum;
+        QCOMPARE(steelsummary::aggregate(sheet, sum), 1);
+        QString error;
+        QStringList books;
+        for (const char* ext : {"xls", "xlsx"}) {
+            const QString book = m_dir.filePath(QStringLiteral("figures.") + QLatin1String(ext));
+            QVERIFY2(ExportSheet(sheet, TAppOptions{}, QStringLiteral("/p/hall.VKD"), m_dir.filePath("none.ini"), book, error),
+                     qPrintable(error));
+            const QString sumBook = m_dir.filePath(QStringLiteral("summary_") + QLatin1String(ext) + u'.' + QLatin1String(ext));
+            QVERIFY2(steelsummary::exportSummary(sum, sumBook, error), qPrintable(error));
+            books << book << sumBook;
+        }
+        grid::DataGrid print;
+        TPrintJob job;
+        QVERIFY(BuildPrintGrid(sheet, print, TAppOptions{}, QStringLiteral("/p/hall.VKD"), m_dir.filePath("none.ini"), job, error));
+
+        // Our reader shows every cell as the sheet did.
+        for (const auto& [book, grid] : {std::pair{books[0], &print}, std::pair{books[1], &sum}}) {
+            xls::Worksheet ws;
+            QVERIFY2(xls::readWorksheet(book, 0, ws, error), qPrintable(error));
+            QCOMPARE(ws.rowCount, grid->rowCount());
+            for (const xls::Cell& c : ws.cells)
+                QCOMPARE(c.text, grid->text(c.col, c.row));
+        }
+
+        // The cells that matter, by kind: sheet row 2 and the error text of row 3.
+        struct Want { int col, row; const char* shown; bool number; const char* format; };
+        const Want sheetCells[] = {
+            {scNo, 2, "2", true, "0"}, {scQuotaNo, 2, "010", false, ""}, {scPartNo, 2, "1", false, ""},
+            {scType, 2, "钢板", false, ""}, {scSpec, 2, "-10", false, ""}, {scGrade, 2, "Q235", false, ""},
+            {scLengthFormula, 2, "2", false, ""}, {scQuantity, 2, "2", true, "0"}, {scCountFormula, 2, "1", false, ""},
+            {scCountValue, 2, "1", true, "0"}, {scUnitWeight, 2, "78.500", true, "0.000"},
+            {scWeightUnit, 2, "Kg/m2", false, ""}, {scTotalWeight, 2, "157", true, "0"},
+            {scSurfaceArea, 2, "1.800", true, "0.000"}, {scTotalArea, 2, "1.8", true, "0.0"}, {scVariable, 2, "a", false, ""},
+            {scRemark, 2, "12", false, ""}, {scTotalWeight, 3, "公式错误", false, ""}, {scRemark, 3, "-5", false, ""},
+            {scTotalArea, 1, "3.6", true, "0.0"},
+        };
+        // The summary's figures as it shows them (null: the summary's own text).
+        QList<Want> sumCells;
+        for (int c : {steelsummary::smNo, steelsummary::smLength, steelsummary::smWeight, steelsummary::smArea}) {
+            QVERIFY2(!sum.text(c, 1).isEmpty(), qPrintable(QString::number(c)));
+            sumCells.append({c, 1, nullptr, true, nullptr});
+        }
+        sumCells.append({steelsummary::smTypeSpec, 1, nullptr, false, ""});
+
+        if (python3().isEmpty())
+            QSKIP("python3 missing");
+        QString skip;
+        const QJsonArray cells = xlrdCells(books[0], skip);
+        if (cells.isEmpty() && skip.contains(QLatin1String("No module named 'xlrd'")))
+            QSKIP("python3-xlrd is not installed");
+        QVERIFY2(!cells.isEmpty(), qPrintable(skip));
+        for (const Want& w : sheetCells) {
+            const QJsonArray cell = cells[w.row].toArray()[w.col].toArray();
+            const QString where = QStringLiteral("%1,%2 %3").arg(w.col).arg(w.row).arg(QString::fromUtf8(w.shown));
+            QVERIFY2(cell[0].toInt() == (w.number ? 2 : 1), qPrintable(where));
+            if (w.number) {
+                QCOMPARE(cell[1].toDouble(), QString::fromUtf8(w.shown).toDouble());
+                QCOMPARE(cell[2].toString(), QString::fromUtf8(w.format));
+            } else {
+                QCOMPARE(cell[1].toString(), QString::fromUtf8(w.shown));
+            }
+        }
+
+        // LibreOffice once for the four workbooks.
+        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (soffice.isEmpty())
+            QSKIP("LibreOffice (libreoffice-calc-nogui) is not installed");
+        QProcess lo;
+        lo.setProcessChannelMode(QProcess::MergedChannels);
+        const QString outDir = m_dir.filePath(QStringLiteral("lo"));
+        lo.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=file://") + m_dir.filePath(QStringLiteral("profile")),
+                                      QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                                      QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true,false,false"),
+                                      QStringLiteral("--outdir"), outDir} + books);
+        QVERIFY(lo.waitForFinished(300000));
+        const QString log = QString::fromUtf8(lo.readAll());
+        for (int i = 0; i < books.size(); ++i) {
+            const QList<QStringList> csv = readLoCsv(outDir + u'/' + QFileInfo(books[i]).completeBaseName() + QStringLiteral(".csv"));
+            QVERIFY2(!csv.isEmpty(), qPrintable(log));
+            const grid::DataGrid& source = i % 2 == 0 ? print : sum;
+            const QList<Want> wants = i % 2 == 0 ? QList<Want>(std::begin(sheetCells), std::end(sheetCells)) : sumCells;
+            for (const Want& w : wants) {
+                const QString shown = w.shown ? QString::fromUtf8(w.shown) : source.text(w.col, w.row);
+                const QString field = csv[w.row].value(w.col);
+                QVERIFY2(field == (w.number ? shown : u'"' + shown + u'"'),
+                         qPrintable(books[i] + QStringLiteral(": ") + field + QStringLiteral(" for ") + shown));
+            }
+        }
+    }
+
+    // A 9 KB document that declares the largest readable sheet: the print copy, its pages and
+    // the workbooks follow the rows it holds, and the workbook writers take the declared grid
+    // as it is without a cell of work or memory per declared cell.
+    void declaredSizeIsNotWork()
+    {
+        grid::DataGrid sheet;
+        fillTakeoff(sheet);
+        const QString small = m_dir.filePath(QStringLiteral("small.VKD"));
+        QString error;
+        QVERIFY2(sheetfiles::saveSheet(small, sheet, error), qPrintable(error));
+        const QByteArray huge = testsupport::withDeclaredSize(testsupport::readFile(small), 1048576, 16384);
+        QVERIFY(!huge.isEmpty() && huge.size() < 16384);
+        const QString doc = m_dir.filePath(QStringLiteral("huge.VKD"));
+        QVERIFY(writeFile(doc, huge));
+        grid::DataGrid g;
+        QCOMPARE(sheetfiles::loadSheet(doc, g, error), sheetfiles::LoadResult::Ok);
+        QCOMPARE(g.rowCount(), 1048576);
+        QCOMPARE(g.colCount(), 16384);
+
+        grid::DataGrid print;
+        TPrintJob job;
+        QVERIFY2(BuildPrintGrid(g, print, TAppOptions{}, doc, m_dir.filePath("none.ini"), job, error), qPrintable(error));
+        QCOMPARE(print.rowCount(), 6);
+        QCOMPARE(print.colCount(), kSheetColCount);
+        QCOMPARE(print.text(scNo, 5), QStringLiteral("5"));
+        const gridprint::Layout pages = gridprint::paginate(print, SheetPrintSettings(print, job), FixedMeasurer());
+        QCOMPARE(pages.pageCount(), 1);
+
+        xls::Worksheet ws;
+        QVERIFY2(xls::readWorksheet(xls::gridToXls(g, QStringLiteral("x")), 0, ws, error, doc), qPrintable(error));
+        QCOMPARE(ws.rowCount, 6);
+        const QString xlsx = m_dir.filePath(QStringLiteral("huge-direct.xlsx"));
+        QVERIFY2(xls::writeXlsx(g, QStringLiteral("x"), xlsx, error), qPrintable(error));
+        QVERIFY(QFileInfo(xlsx).size() < 65536);
+
+        for (const char* ext : {"xls", "xlsx", "csv"}) {
+            const QString out = m_dir.filePath(QStringLiteral("huge.") + QLatin1String(ext));
+            const CliRun run = cli({QStringLiteral("export"), doc, QStringLiteral("-o"), out});
+            QVERIFY2(run.code == 0, qPrintable(QString::number(run.code) + run.err));
+            QVERIFY(QFileInfo(out).size() < 65536);
+        }
+        QVERIFY2(xls::readWorksheet(m_dir.filePath(QStringLiteral("huge.xls")), 0, ws, error), qPrintable(error));
+        QCOMPARE(ws.rowCount, 6);
     }
 
     void nothingToPrint()

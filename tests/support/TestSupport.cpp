@@ -56,4 +56,23 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QByteArray withDeclaredSize(QByteArray doc, qint32 rows, qint32 cols)
+{
+    auto u16 = [&doc](qsizetype at) { return int(quint8(doc[at])) | int(quint8(doc[at + 1])) << 8; };
+    auto put32 = [&doc](qsizetype at, qint32 v) {
+        for (int i = 0; i < 4; ++i)
+            doc[at + i] = char((quint32(v) >> (8 * i)) & 0xFF);
+    };
+    // Records: 16-bit id, 16-bit length, body; DIMENSIONS (0x0200) of a current document is
+    // fixed rows, last row, fixed columns, last column, 32 bits each.
+    for (qsizetype at = 0; at + 4 <= doc.size(); at += 4 + u16(at + 2)) {
+        if (u16(at) == 0x0200 && u16(at + 2) == 16 && at + 20 <= doc.size()) {
+            put32(at + 8, rows - 1);
+            put32(at + 16, cols - 1);
+            return doc;
+        }
+    }
+    return {};
+}
+
 } // namespace testsupport

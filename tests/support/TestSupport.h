@@ -53,4 +53,9 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 // The whole file, or nothing when it cannot be read.
 QByteArray readFile(const QString& path);
 
+// A saved document (.VKD bytes) whose DIMENSIONS record is changed to declare `rows` rows
+// and `cols` columns, its cells left as they are: a small file that claims a huge sheet.
+// Empty when the bytes have no such record.
+QByteArray withDeclaredSize(QByteArray document, qint32 rows, qint32 cols);
+
 } // namespace testsupport
