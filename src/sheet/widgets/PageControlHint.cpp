@@ -115,6 +115,10 @@ PageControlHint::PageControlHint(grid::DataGrid& grid, GridView* view, grid::Gri
     layout->addLayout(top);
     layout->addWidget(m_list, 1);
 
+    // A click on the popup's button, label or frame would hand the focus to the grid under
+    // it, which closes the popup: the code box takes it instead.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocusProxy(m_code);
     m_code->installEventFilter(this);
     m_list->installEventFilter(this);
     connect(m_code, &QLineEdit::textChanged, this, [this](const QString& text) {

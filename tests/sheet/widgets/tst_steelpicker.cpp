@@ -99,7 +99,7 @@ class TestSteelPicker : public QObject, protected MainWindowFixture {
             d->box(2)->setText(name);
             d->accept();
         });
-        m_p->BtnAddGc()->click();
+        QTest::mouseClick(m_p->BtnAddGc(), Qt::LeftButton);
     }
     static QByteArray libraryFile()
     {
@@ -417,6 +417,7 @@ private Q_SLOTS:
             auto* d = qobject_cast<TFrmGcZB*>(QApplication::activeModalWidget());
             QVERIFY(d);
             seen << d->windowTitle();
+            QVERIFY(m_p->isVisible());  // the click on + did not close the picker under the dialog
             d->box(1)->setText(QStringLiteral("3"));
             d->box(2)->setText(QStringLiteral("  "));
             d->accept();  // name missing: told, stays open
@@ -424,7 +425,7 @@ private Q_SLOTS:
             d->box(2)->setText(QStringLiteral("Q390B"));
             d->accept();
         });
-        m_p->BtnAddGc()->click();
+        QTest::mouseClick(m_p->BtnAddGc(), Qt::LeftButton);  // as the user clicks: the focus goes somewhere
         QCOMPARE(seen, QStringList({QStringLiteral("新增牌号")}));
         QCOMPARE(MessageBox::shownTexts(), QStringList({QStringLiteral("参数输入不全，请重新输入?")}));
         QCOMPARE(m_p->ListBoxGJ()->count(), 3);
