@@ -156,7 +156,9 @@ void BM_OpenLibraryWindow(benchmark::State& state)
         const double l = since(t0);
         t0 = Clock::now();
         {
-            TFrmGcData w(nullptr, path);
+            SteelLibrary program;
+            program.LoadSteelLibrary(path);
+            TFrmGcData w(program);
             w.show();
             QApplication::processEvents();
             benchmark::DoNotOptimize(w.isVisible());

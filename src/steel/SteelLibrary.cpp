@@ -2,11 +2,15 @@
 
 #include "platform/ProgramFolder.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -79,13 +83,198 @@ QString pairKey(const QString& a, const QString& b)
     return a + QChar(0) + b;
 }
 
+
+// One above the largest numeric ID; at the very top of the range the smallest positive
+// number no ID holds, so two new types never share one.
+QString freeTypeId(const QList<QString>& ids)
+{
+    qint64 largest = 0;
+    QSet<qint64> used;
+    for (const QString& text : ids) {
+        bool ok = false;
+        const qint64 id = text.trimmed().toLongLong(&ok);
+        if (!ok)
+            continue;
+        used.insert(id);
+        largest = std::max(largest, id);
+    }
+    if (largest < std::numeric_limits<qint64>::max())
+        return QString::number(largest + 1);
+    for (qint64 id = 1;; ++id)
+        if (!used.contains(id))
+            return QString::number(id);
+}
+
+// An entry's identity when two versions of the library are compared: every attribute,
+// names without regard to case, in the order written.
+QByteArray entryKey(pugi::xml_node n)
+{
+    QByteArray k;
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+        for (const char* c = a.name(); *c; ++c)
+            k += (*c >= 'A' && *c <= 'Z') ? char(*c - 'A' + 'a') : *c;
+        k += '\0';
+        k += a.value();
+        k += '\0';
+    }
+    return k;
+}
+
+QByteArray idOf(pugi::xml_node n, const char* name)
+{
+    return QByteArray(xml::attribute(n, name).value());
+}
+
+// The entries of one list that `ours` no longer has and those it has anew, compared with
+// `base` as multisets in document order.
+struct ListDiff {
+    std::vector<pugi::xml_node> removed;  // nodes of base
+    std::vector<pugi::xml_node> added;    // nodes of ours
+};
+
+ListDiff diffList(pugi::xml_node baseRoot, pugi::xml_node ourRoot, const char* listName, const char* entryName)
+{
+    const std::vector<pugi::xml_node> b = xml::children(xml::firstChild(baseRoot, listName), entryName);
+    const std::vector<pugi::xml_node> o = xml::children(xml::firstChild(ourRoot, listName), entryName);
+    QHash<QByteArray, int> inBase;
+    QHash<QByteArray, int> inOurs;
+    for (pugi::xml_node n : b)
+        ++inBase[entryKey(n)];
+    for (pugi::xml_node n : o)
+        ++inOurs[entryKey(n)];
+    ListDiff d;
+    for (pugi::xml_node n : b) {
+        int& left = inOurs[entryKey(n)];
+        if (left > 0)
+            --left;
+        else
+            d.removed.push_back(n);
+    }
+    for (pugi::xml_node n : o) {
+        int& left = inBase[entryKey(n)];
+        if (left > 0)
+            --left;
+        else
+            d.added.push_back(n);
+    }
+    return d;
+}
+
+pugi::xml_node findEntry(pugi::xml_node list, const char* entryName, const QByteArray& key)
+{
+    for (pugi::xml_node n : xml::children(list, entryName))
+        if (entryKey(n) == key)
+            return n;
+    return {};
+}
+
+pugi::xml_node listOrNew(pugi::xml_node root, const char* name)
+{
+    pugi::xml_node l = xml::firstChild(root, name);
+    return l ? l : root.append_child(name);
+}
+
+void copyAttributes(pugi::xml_node to, pugi::xml_node from)
+{
+    while (to.first_attribute())
+        to.remove_attribute(to.first_attribute());
+    for (pugi::xml_attribute a = from.first_attribute(); a; a = a.next_attribute())
+        to.append_copy(a);
+}
+
+// Brings what `ours` changed since `base` into `theirs`, the file as another program left
+// it. Types are followed by ID, so an edited type is edited where it stands; a new type
+// whose ID the other side took meanwhile gets a free one, and its new specifications follow
+// it. Specifications and grades have no key of their own: an edit is the old entry removed
+// and the new one added.
+void applyChanges(pugi::xml_node baseRoot, pugi::xml_node ourRoot, pugi::xml_node theirRoot)
+{
+    QHash<QByteArray, QByteArray> newIds;
+    QSet<QByteArray> removedTypeIds;
+    {
+        const ListDiff d = diffList(baseRoot, ourRoot, kTypeList, kTypeEntry);
+        pugi::xml_node list = xml::firstChild(theirRoot, kTypeList);
+        auto typeWithId = [&](const QByteArray& id) -> pugi::xml_node {
+            for (pugi::xml_node n : xml::children(list, kTypeEntry))
+                if (idOf(n, "ID") == id)
+                    return n;
+            return {};
+        };
+        std::vector<bool> used(d.added.size(), false);
+        for (pugi::xml_node r : d.removed) {
+            const QByteArray id = idOf(r, "ID");
+            size_t edit = 0;
+            while (edit < d.added.size() && (used[edit] || idOf(d.added[edit], "ID") != id))
+                ++edit;
+            if (edit < d.added.size()) {
+                used[edit] = true;
+                if (pugi::xml_node t = typeWithId(id))
+                    copyAttributes(t, d.added[edit]);
+                continue;
+            }
+            if (pugi::xml_node t = findEntry(list, kTypeEntry, entryKey(r))) {
+                list.remove_child(t);
+                removedTypeIds.insert(id);
+            }
+        }
+        for (size_t i = 0; i < d.added.size(); ++i) {
+            if (used[i])
+                continue;
+            list = listOrNew(theirRoot, kTypeList);
+            const QByteArray id = idOf(d.added[i], "ID");
+            pugi::xml_node e = list.append_copy(d.added[i]);
+            if (typeWithId(id) != e) {
+                QList<QString> ids;
+                for (pugi::xml_node n : xml::children(list, kTypeEntry))
+                    ids.append(QString::fromUtf8(xml::attribute(n, "ID").value()));
+                const QString fresh = freeTypeId(ids);
+                xml::setAttributeText(e, "ID", fresh);
+                newIds.insert(id, fresh.toUtf8());
+            }
+        }
+        // A removed type takes along what the other side gave it meanwhile.
+        for (auto it = removedTypeIds.begin(); it != removedTypeIds.end();)
+            it = typeWithId(*it) ? removedTypeIds.erase(it) : std::next(it);
+    }
+    {
+        const ListDiff d = diffList(baseRoot, ourRoot, kSpecList, kSpecEntry);
+        pugi::xml_node list = xml::firstChild(theirRoot, kSpecList);
+        for (pugi::xml_node r : d.removed)
+            if (pugi::xml_node t = findEntry(list, kSpecEntry, entryKey(r)))
+                list.remove_child(t);
+        if (!removedTypeIds.isEmpty())
+            for (pugi::xml_node n : xml::children(list, kSpecEntry))
+                if (removedTypeIds.contains(idOf(n, "PID")))
+                    list.remove_child(n);
+        for (pugi::xml_node a : d.added) {
+            list = listOrNew(theirRoot, kSpecList);
+            pugi::xml_node e = list.append_copy(a);
+            const auto it = newIds.constFind(idOf(a, "PID"));
+            if (it != newIds.constEnd())
+                xml::setAttributeText(e, "PID", QString::fromUtf8(*it));
+        }
+    }
+    {
+        const ListDiff d = diffList(baseRoot, ourRoot, kGradeList, kGradeEntry);
+        pugi::xml_node list = xml::firstChild(theirRoot, kGradeList);
+        for (pugi::xml_node r : d.removed)
+            if (pugi::xml_node t = findEntry(list, kGradeEntry, entryKey(r)))
+                list.remove_child(t);
+        for (pugi::xml_node a : d.added)
+            listOrNew(theirRoot, kGradeList).append_copy(a);
+    }
+}
+
 } // namespace
 
 SteelLibrary::SteelLibrary() = default;
 
+SteelLibrary::~SteelLibrary() = default;
+
 SteelLibrary::SteelLibrary(const SteelLibrary& other)
     : m_doc(other.m_doc), m_path(other.m_path), m_error(other.m_error), m_loadError(other.m_loadError),
-      m_damaged(other.m_damaged)
+      m_damaged(other.m_damaged),
+      m_base(other.m_base ? std::make_unique<xml::XmlDocument>(*other.m_base) : nullptr), m_stamp(other.m_stamp)
 {
 }
 
@@ -97,6 +286,8 @@ SteelLibrary& SteelLibrary::operator=(const SteelLibrary& other)
         m_error = other.m_error;
         m_loadError = other.m_loadError;
         m_damaged = other.m_damaged;
+        m_base = other.m_base ? std::make_unique<xml::XmlDocument>(*other.m_base) : nullptr;
+        m_stamp = other.m_stamp;
         invalidate();
     }
     return *this;
@@ -114,7 +305,10 @@ bool SteelLibrary::LoadSteelLibrary(const QString& path)
     m_loadError.clear();
     m_damaged = false;
     m_doc.reset();
+    m_base.reset();
     invalidate();
+    // Taken before reading: a change made meanwhile is found at the next look, never missed.
+    m_stamp = stampOf(path, true);
     if (!QFileInfo::exists(path))
         return true;
     if (m_doc.load(path))
@@ -128,6 +322,8 @@ bool SteelLibrary::LoadSteelLibrary(const QString& path)
 bool SteelLibrary::loadBytes(const QByteArray& bytes, const QString& fileName)
 {
     m_path.clear();
+    m_base.reset();
+    m_stamp = {};
     m_error.clear();
     m_loadError.clear();
     m_damaged = false;
@@ -252,14 +448,61 @@ QList<int> SteelLibrary::specIndexesOf(const QString& typeId) const
 
 QString SteelLibrary::nextTypeId() const
 {
-    qint64 largest = 0;
-    for (const SteelType& t : steelTypes()) {
-        bool ok = false;
-        const qint64 id = t.ID.trimmed().toLongLong(&ok);
-        if (ok && id > largest)
-            largest = id;
+    QList<QString> ids;
+    for (const SteelType& t : steelTypes())
+        ids.append(t.ID);
+    return freeTypeId(ids);
+}
+
+SteelLibrary::FileStamp SteelLibrary::stampOf(const QString& path, bool withHash)
+{
+    FileStamp st;
+    const QFileInfo fi(path);
+    st.exists = fi.exists();
+    if (!st.exists)
+        return st;
+    st.size = fi.size();
+    st.modified = fi.lastModified().toMSecsSinceEpoch();
+    // Only a regular file is read: a pipe or a device would never end.
+    if (withHash && fi.isFile()) {
+        QFile f(path);
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        if (f.open(QIODevice::ReadOnly) && h.addData(&f))
+            st.hash = h.result();
     }
-    return QString::number(largest + 1);
+    return st;
+}
+
+bool SteelLibrary::changedOnDisk(bool quick) const
+{
+    if (m_path.isEmpty())
+        return false;
+    FileStamp now = stampOf(m_path, false);
+    if (now.exists != m_stamp.exists)
+        return true;
+    if (!now.exists)
+        return false;
+    if (quick && now.size == m_stamp.size && now.modified == m_stamp.modified)
+        return false;
+    now = stampOf(m_path, true);
+    if (now.hash != m_stamp.hash)
+        return true;
+    m_stamp = now;  // touched, same bytes
+    return false;
+}
+
+bool SteelLibrary::refresh()
+{
+    if (m_path.isEmpty() || isModified() || !changedOnDisk(true) || !QFileInfo::exists(m_path))
+        return false;
+    LoadSteelLibrary(m_path);
+    return true;
+}
+
+void SteelLibrary::markChanged()
+{
+    if (!m_base)
+        m_base = std::make_unique<xml::XmlDocument>(m_doc);
 }
 
 bool SteelLibrary::refuseChange()
@@ -280,6 +523,7 @@ bool SteelLibrary::appendSteelType(const QString& code, const QString& name, QSt
         return false;
     }
     const QString id = nextTypeId();
+    markChanged();
     pugi::xml_node e = l.append_child("Type");
     xml::appendAttribute(e, "ID", id);
     xml::appendAttribute(e, "SID", code);
@@ -300,6 +544,7 @@ bool SteelLibrary::appendSteelSpec(const QString& typeId, const QString& code, c
         m_error = missingListText(kSpecList);
         return false;
     }
+    markChanged();
     pugi::xml_node e = l.append_child(kSpecEntry);
     xml::appendAttribute(e, "PID", typeId);
     xml::appendAttribute(e, "SID", code);
@@ -320,6 +565,7 @@ bool SteelLibrary::appendSteelGrade(const QString& code, const QString& name)
         m_error = missingListText(kGradeList);
         return false;
     }
+    markChanged();
     pugi::xml_node e = l.append_child(kGradeEntry);
     xml::appendAttribute(e, "SID", code);
     xml::appendAttribute(e, "Name", name);
@@ -327,31 +573,39 @@ bool SteelLibrary::appendSteelGrade(const QString& code, const QString& name)
     return true;
 }
 
-bool SteelLibrary::saveOrTakeBack(const char* listName)
+bool SteelLibrary::saveOrTakeBack(bool wasModified)
 {
     if (SaveSteelLibrary())
         return true;
     // The copy stays as the file is, so trying again does not add the entry twice.
-    pugi::xml_node l = list(listName);
-    l.remove_child(l.last_child());
+    if (!wasModified && m_base) {
+        m_doc = *m_base;
+        m_base.reset();
+    }
     invalidate();
     return false;
 }
 
 bool SteelLibrary::AddSteelType(const QString& code, const QString& name)
 {
-    return appendSteelType(code, name) && saveOrTakeBack(kTypeList);
+    refresh();
+    const bool was = isModified();
+    return appendSteelType(code, name) && saveOrTakeBack(was);
 }
 
 bool SteelLibrary::AddSteelSpec(const QString& typeId, const QString& code, const QString& spec, const QString& heft,
                                 const QString& units, const QString& area)
 {
-    return appendSteelSpec(typeId, code, spec, heft, units, area) && saveOrTakeBack(kSpecList);
+    refresh();
+    const bool was = isModified();
+    return appendSteelSpec(typeId, code, spec, heft, units, area) && saveOrTakeBack(was);
 }
 
 bool SteelLibrary::AddSteelGrade(const QString& code, const QString& name)
 {
-    return appendSteelGrade(code, name) && saveOrTakeBack(kGradeList);
+    refresh();
+    const bool was = isModified();
+    return appendSteelGrade(code, name) && saveOrTakeBack(was);
 }
 
 bool SteelLibrary::setSteelType(int index, const QString& code, const QString& name)
@@ -359,6 +613,7 @@ bool SteelLibrary::setSteelType(int index, const QString& code, const QString& n
     ensureCache();
     if (m_damaged || index < 0 || size_t(index) >= m_cache.typeNodes.size())
         return false;
+    markChanged();
     const pugi::xml_node n = m_cache.typeNodes[size_t(index)];
     xml::setAttributeText(n, "SID", code);
     xml::setAttributeText(n, "Name", name);
@@ -371,6 +626,7 @@ bool SteelLibrary::removeSteelType(int index)
     ensureCache();
     if (m_damaged || index < 0 || size_t(index) >= m_cache.typeNodes.size())
         return false;
+    markChanged();
     const QString id = m_cache.types[index].ID;
     for (int i = 0; i < m_cache.specs.size(); ++i) {
         if (m_cache.specs[i].PID == id) {
@@ -390,6 +646,7 @@ bool SteelLibrary::setSteelSpec(int index, const QString& code, const QString& s
     ensureCache();
     if (m_damaged || index < 0 || size_t(index) >= m_cache.specNodes.size())
         return false;
+    markChanged();
     const pugi::xml_node n = m_cache.specNodes[size_t(index)];
     xml::setAttributeText(n, "SID", code);
     xml::setAttributeText(n, "Spec", spec);
@@ -405,6 +662,7 @@ bool SteelLibrary::removeSteelSpec(int index)
     ensureCache();
     if (m_damaged || index < 0 || size_t(index) >= m_cache.specNodes.size())
         return false;
+    markChanged();
     pugi::xml_node n = m_cache.specNodes[size_t(index)];
     n.parent().remove_child(n);
     invalidate();
@@ -416,6 +674,7 @@ bool SteelLibrary::setSteelGrade(int index, const QString& code, const QString& 
     ensureCache();
     if (m_damaged || index < 0 || size_t(index) >= m_cache.gradeNodes.size())
         return false;
+    markChanged();
     const pugi::xml_node n = m_cache.gradeNodes[size_t(index)];
     xml::setAttributeText(n, "SID", code);
     xml::setAttributeText(n, "Name", name);
@@ -428,6 +687,7 @@ bool SteelLibrary::removeSteelGrade(int index)
     ensureCache();
     if (m_damaged || index < 0 || size_t(index) >= m_cache.gradeNodes.size())
         return false;
+    markChanged();
     pugi::xml_node n = m_cache.gradeNodes[size_t(index)];
     n.parent().remove_child(n);
     invalidate();
@@ -442,7 +702,33 @@ bool SteelLibrary::saveTo(const QString& path)
         m_error = QStringLiteral("钢材库没有对应的文件，不能保存。");
         return false;
     }
-    return m_doc.save(path, &m_error);
+    if (path == m_path && changedOnDisk() && !takeInChangesOnDisk())
+        return false;
+    if (!m_doc.save(path, &m_error))
+        return false;
+    m_base.reset();
+    m_stamp = stampOf(path, true);
+    return true;
+}
+
+// The file changed since this copy read it: what it holds now, with this copy's changes.
+bool SteelLibrary::takeInChangesOnDisk()
+{
+    if (!QFileInfo::exists(m_path))
+        return true;  // removed meanwhile: written again whole
+    SteelLibrary theirs;
+    if (!theirs.LoadSteelLibrary(m_path)) {
+        m_error = QStringLiteral("钢材库文件已被其他程序修改，且现在有错误，不能保存：%1").arg(theirs.errorString());
+        return false;
+    }
+    xml::XmlDocument merged(theirs.m_doc);
+    if (m_base)
+        applyChanges(m_base->root(), m_doc.root(), merged.root());
+    m_base = std::make_unique<xml::XmlDocument>(std::move(theirs.m_doc));
+    m_doc = merged;
+    m_stamp = theirs.m_stamp;
+    invalidate();
+    return true;
 }
 
 bool SteelLibrary::SaveSteelLibrary()
@@ -452,10 +738,14 @@ bool SteelLibrary::SaveSteelLibrary()
 
 bool SteelLibrary::saveAs(const QString& path)
 {
-    if (!saveTo(path))
-        return false;
-    m_path = path;
-    return true;
+    if (path == m_path)
+        return SaveSteelLibrary();
+    // Another file is written as this copy is: there is nothing of it to bring in.
+    const QString old = m_path;
+    m_path.clear();
+    const bool ok = saveTo(path);
+    m_path = ok ? path : old;
+    return ok;
 }
 
 bool SteelLibrary::exportLibrary(const QString& path)
@@ -519,8 +809,11 @@ bool SteelLibrary::mergeLibrary(const SteelLibrary& other, SteelImportCounts* co
         for (const SteelType& t : m_cache.types)
             if (!ours.contains(pairKey(t.SID, t.Name)))
                 ours.insert(pairKey(t.SID, t.Name), t.ID);
+        markChanged();
         pugi::xml_node l = listFor(kTypeList, !other.m_cache.types.isEmpty());
-        qint64 next = nextTypeId().toLongLong();
+        QList<QString> ids;
+        for (const SteelType& t : m_cache.types)
+            ids.append(t.ID);
         for (int i = 0; i < other.m_cache.types.size(); ++i) {
             const SteelType& t = other.m_cache.types[i];
             const QString key = pairKey(t.SID, t.Name);
@@ -530,7 +823,8 @@ bool SteelLibrary::mergeLibrary(const SteelLibrary& other, SteelImportCounts* co
                     idMap.insert(t.ID, *it);
                 continue;
             }
-            const QString id = QString::number(next++);
+            const QString id = freeTypeId(ids);
+            ids.append(id);
             pugi::xml_node e = l.append_copy(other.m_cache.typeNodes[size_t(i)]);
             xml::setAttributeText(e, "ID", id);
             ours.insert(key, id);

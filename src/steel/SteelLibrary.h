@@ -2,8 +2,11 @@
 
 #include "platform/XmlDocument.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <memory>
 
 // One steel type: `ID` is the key specifications refer to, `SID` the code typed in the picker.
 struct SteelType {
@@ -46,10 +49,16 @@ QString steelImportReport(const SteelImportCounts& counts);
 // A file that exists but cannot be read or parsed leaves the library empty and marked
 // damaged: nothing is ever written over such a file, so a hand-edited library with a typo
 // is not replaced by an empty one.
+//
+// The file may change under a running program (the command-line tool, a second program,
+// an editor). A copy without unsaved changes reads it again through refresh(); a save first
+// looks at the file and, when it changed since it was read, writes what is there now plus
+// this copy's own changes (additions, edits, removals), never this copy over the other's.
 class SteelLibrary {
 public:
     SteelLibrary();
-    // A copy has its own document; the window edits one while sheets keep theirs.
+    ~SteelLibrary();
+    // A copy has its own document; the library window edits one until it saves.
     SteelLibrary(const SteelLibrary& other);
     SteelLibrary& operator=(const SteelLibrary& other);
 
@@ -63,6 +72,15 @@ public:
     bool loadBytes(const QByteArray& bytes, const QString& fileName);
 
     const QString& filePath() const { return m_path; }
+    // Changes made since the file was read or last saved.
+    bool isModified() const { return bool(m_base); }
+    // True when the file's bytes are not those this copy last read or wrote (a file that
+    // appeared or vanished counts). `quick` trusts an unchanged size and modification time.
+    bool changedOnDisk(bool quick = false) const;
+    // Reads the file again when it changed on disk and this copy has no unsaved changes;
+    // true when it did. A file that vanished is not read: what is known stays, and the next
+    // save writes it back.
+    bool refresh();
     // The file exists but could not be read; adds and saves refuse.
     bool isDamaged() const { return m_damaged; }
     QString errorString() const { return m_error; }
@@ -81,7 +99,8 @@ public:
     QList<int> specIndexesOf(const QString& typeId) const;
 
     // The ID a new type gets: one above the largest numeric `ID` in the list (1 for none),
-    // so a file whose IDs have gaps or were renumbered by hand never hands out a taken one.
+    // so a file whose IDs have gaps or were renumbered by hand never hands out a taken one;
+    // above the largest 64-bit number, the smallest free positive one.
     QString nextTypeId() const;
 
     // Append an entry to this copy without saving. False when the list element is missing
@@ -91,9 +110,9 @@ public:
                          const QString& units, const QString& area);
     bool appendSteelGrade(const QString& code, const QString& name);
 
-    // Append and write the whole library to its file at once. False when the list is
-    // missing (nothing written) or the save failed (errorString() says why; the entry is
-    // taken back, so this copy stays what the file holds).
+    // Append and write the whole library to its file at once, after reading the file again
+    // if it changed. False when the list is missing (nothing written) or the save failed
+    // (errorString() says why; the entry is taken back, so this copy stays what the file holds).
     bool AddSteelType(const QString& code, const QString& name);
     bool AddSteelSpec(const QString& typeId, const QString& code, const QString& spec, const QString& heft,
                       const QString& units, const QString& area);
@@ -111,6 +130,8 @@ public:
     bool removeSteelGrade(int index);
 
     // Writes the whole document to filePath(), atomically, in the encoding it was read in.
+    // When the file changed since it was read, its new content with this copy's changes is
+    // written (and becomes this copy); a file that became unreadable is never written over.
     bool SaveSteelLibrary();
     bool saveAs(const QString& path);
 
@@ -137,13 +158,28 @@ private:
     void ensureCache() const;
     bool refuseChange();
     bool saveTo(const QString& path);
-    bool saveOrTakeBack(const char* listName);
+    bool saveOrTakeBack(bool wasModified);
+    // Before the first unsaved change: keeps the document as the file has it.
+    void markChanged();
+    bool takeInChangesOnDisk();
+
+    // What the file was when this copy last read or wrote it.
+    struct FileStamp {
+        bool exists = false;
+        qint64 size = -1;
+        qint64 modified = 0;
+        QByteArray hash;
+    };
+    static FileStamp stampOf(const QString& path, bool withHash);
 
     xml::XmlDocument m_doc;
     QString m_path;
     QString m_error;
     QString m_loadError;  // why a damaged file was not read
     bool m_damaged = false;
+    // The document as the file held it, while this copy has changes not saved.
+    std::unique_ptr<xml::XmlDocument> m_base;
+    mutable FileStamp m_stamp;
 
     struct Cache {
         QList<SteelType> types;

@@ -20,6 +20,10 @@ private Q_SLOTS:
     void newTypeId_data();
     void newTypeId();
     void missingFileAndLists();
+    void staleCopyReadsTheFileAgain_data();
+    void staleCopyReadsTheFileAgain();
+    void changesMergedWhenBothChanged();
+    void fileDamagedMeanwhileIsNeverWritten();
     void malformedFileIsNeverWritten_data();
     void malformedFileIsNeverWritten();
     void saveFailureReported();
@@ -173,6 +177,9 @@ void TestSteelLibrary::newTypeId_data()
     QTest::newRow("renumbered by hand") << "10,3,7" << "11";
     QTest::newRow("text and blanks ignored") << "A, 6 ,,x9" << "7";
     QTest::newRow("empty list") << "" << "1";
+    // largest + 1 would overflow and give every new type the same negative ID.
+    QTest::newRow("largest 64-bit ID") << "9223372036854775807" << "1";
+    QTest::newRow("largest and low IDs") << "1,2,9223372036854775807,4" << "3";
 }
 
 void TestSteelLibrary::newTypeId()
@@ -191,6 +198,10 @@ void TestSteelLibrary::newTypeId()
     QVERIFY(lib.AddSteelType(QStringLiteral("5"), QStringLiteral("新类型")));
     QCOMPARE(lib.steelTypes().last().ID, next);
     QVERIFY(read(QStringLiteral("GcData.XML")).contains("<Type ID=\"" + next.toUtf8() + "\" SID=\"5\" Name=\"新类型\" />\r\n  </types>"));
+    // A second new type never shares the first one's ID.
+    QVERIFY(lib.AddSteelType(QStringLiteral("6"), QStringLiteral("又一个")));
+    const QString second = lib.steelTypes().last().ID;
+    QVERIFY2(second != next && second.toLongLong() > 0, qPrintable(second));
 }
 
 void TestSteelLibrary::missingFileAndLists()
@@ -215,6 +226,114 @@ void TestSteelLibrary::missingFileAndLists()
     QVERIFY(!lib.AddSteelSpec(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("a"), QString(), QString(), QString()));
     QCOMPARE(lib.errorString(), QStringLiteral("钢材库文件中没有规格表，无法添加规格。"));
     QCOMPARE(read(QStringLiteral("NoBrand.XML")), bytes);
+}
+
+// Another program (or the command line) saved the library after this copy read it: an
+// addition here reads the file again first, keeps the other's entries and the file's
+// encoding, and a copy without changes of its own shows the new entries on refresh().
+void TestSteelLibrary::staleCopyReadsTheFileAgain_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<bool>("gbk");
+    QTest::newRow("gbk stays gbk") << gbkLibrary() << gbkLibrary() << true;
+    QTest::newRow("rewritten as gbk") << utf8Library() << gbkLibrary() << true;
+    QTest::newRow("utf-8 with mark") << gbkLibrary() << utf8Library() << false;
+}
+
+void TestSteelLibrary::staleCopyReadsTheFileAgain()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    QFETCH(bool, gbk);
+    const QString path = write(QStringLiteral("GcData.XML"), first);
+    SteelLibrary sheet;
+    QVERIFY(sheet.LoadSteelLibrary(path));
+    QCOMPARE(sheet.steelGrades().size(), 2);
+    QVERIFY(!sheet.refresh());  // nothing changed yet
+
+    write(QStringLiteral("GcData.XML"), second);
+    SteelLibrary other;
+    QVERIFY(other.LoadSteelLibrary(path));
+    QVERIFY(other.AddSteelGrade(QStringLiteral("3"), QStringLiteral("Q390B")));
+    QVERIFY(other.AddSteelType(QStringLiteral("40"), QStringLiteral("方管")));
+    QVERIFY(sheet.changedOnDisk());
+
+    QVERIFY2(sheet.AddSteelGrade(QStringLiteral("4"), QStringLiteral("Q420B")), qPrintable(sheet.errorString()));
+    const QByteArray bytes = read(QStringLiteral("GcData.XML"));
+    QCOMPARE(bytes.startsWith("\xEF\xBB\xBF"), !gbk);
+    const QString text = gbk ? textcodec::fromGbk(bytes) : QString::fromUtf8(bytes.mid(3));
+    QVERIFY(text.contains(QStringLiteral("Name=\"Q390B\"")));
+    QVERIFY(text.contains(QStringLiteral("Name=\"Q420B\"")));
+    QVERIFY(text.contains(QStringLiteral("Name=\"方管\"")));
+    QVERIFY(text.contains(gbk ? QStringLiteral("encoding=\"GB2312\"") : QStringLiteral("encoding=\"UTF-8\"")));
+    QCOMPARE(sheet.steelGrades().size(), 4);
+    QVERIFY(!sheet.changedOnDisk());
+
+    // The other copy has no changes of its own: it simply reads the file again.
+    QVERIFY(other.refresh());
+    QCOMPARE(other.steelGrades().last().Name, QStringLiteral("Q420B"));
+    QCOMPARE(other.document().toBytes(), bytes);
+}
+
+// The library window's copy was edited while another program added to the file: the save
+// writes both, and a new type whose ID was taken meanwhile moves to a free one with its
+// specifications.
+void TestSteelLibrary::changesMergedWhenBothChanged()
+{
+    const QString path = write(QStringLiteral("GcData.XML"), utf8Library());
+    SteelLibrary window;
+    QVERIFY(window.LoadSteelLibrary(path));
+    QVERIFY(window.appendSteelType(QStringLiteral("40"), QStringLiteral("方管")));   // ID 4
+    QVERIFY(window.appendSteelSpec(QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("□100*4"),
+                                   QStringLiteral("11.7"), QStringLiteral("Kg/m"), QStringLiteral("0.4")));
+    QVERIFY(window.setSteelType(0, QStringLiteral("1"), QStringLiteral("H型钢(热轧)")));
+    QVERIFY(window.removeSteelSpec(1));                                               // ∟50*5
+    QVERIFY(window.setSteelGrade(0, QStringLiteral("1"), QStringLiteral("Q235C")));
+    QVERIFY(window.removeSteelGrade(1));                                              // Q355B
+    QVERIFY(window.isModified());
+
+    SteelLibrary other;
+    QVERIFY(other.LoadSteelLibrary(path));
+    QVERIFY(other.AddSteelType(QStringLiteral("50"), QStringLiteral("圆管")));        // takes ID 4
+    QVERIFY(other.AddSteelSpec(QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("Φ89*4"),
+                               QStringLiteral("8.38"), QStringLiteral("Kg/m"), QStringLiteral("0.28")));
+    QVERIFY(other.AddSteelGrade(QStringLiteral("5"), QStringLiteral("Q460C")));
+
+    QVERIFY2(window.SaveSteelLibrary(), qPrintable(window.errorString()));
+    QVERIFY(!window.isModified());
+    SteelLibrary back;
+    QVERIFY(back.LoadSteelLibrary(path));
+    QCOMPARE(back.document().toBytes(), window.document().toBytes());
+
+    QStringList types;
+    for (const SteelType& t : back.steelTypes())
+        types << t.ID + u'=' + t.SID + u' ' + t.Name;
+    QCOMPARE(types, QStringList({"1=1 H型钢(热轧)", "2=21 角钢", "3=10 钢板", "4=50 圆管", "5=40 方管"}));
+    QCOMPARE(back.steelSpecsOf(QStringLiteral("4")).value(0).Spec, QStringLiteral("Φ89*4"));
+    QCOMPARE(back.steelSpecsOf(QStringLiteral("5")).value(0).Spec, QStringLiteral("□100*4"));
+    QCOMPARE(back.steelSpecsOf(QStringLiteral("2")).size(), 2);  // ∟50*5 removed
+    QStringList grades;
+    for (const SteelGrade& g : back.steelGrades())
+        grades << g.SID + u' ' + g.Name;
+    QCOMPARE(grades, QStringList({"5 Q460C", "1 Q235C"}));  // an edited grade comes after the other's
+    QVERIFY(read(QStringLiteral("GcData.XML")).contains("<Notes>不认识的内容</Notes>"));
+}
+
+void TestSteelLibrary::fileDamagedMeanwhileIsNeverWritten()
+{
+    const QString path = write(QStringLiteral("GcData.XML"), utf8Library());
+    SteelLibrary window;
+    QVERIFY(window.LoadSteelLibrary(path));
+    SteelLibrary sheet = window;
+    QVERIFY(window.appendSteelGrade(QStringLiteral("3"), QStringLiteral("Q390B")));
+    const QByteArray broken = utf8Library().left(300);
+    write(QStringLiteral("GcData.XML"), broken);
+    QVERIFY(!window.SaveSteelLibrary());
+    QVERIFY2(window.errorString().contains(QStringLiteral("第 11 行")), qPrintable(window.errorString()));
+    QVERIFY(window.isModified());  // the changes are still there to save once the file is mended
+    QVERIFY(!sheet.AddSteelGrade(QStringLiteral("4"), QStringLiteral("Q420B")));
+    QCOMPARE(read(QStringLiteral("GcData.XML")), broken);
 }
 
 void TestSteelLibrary::malformedFileIsNeverWritten_data()

@@ -131,7 +131,9 @@ void GridHistory::replay(Step& step, std::deque<Step>& inverseStack)
     m_grid.endUpdate();
     m_replaying = false;
     m_target = nullptr;
+    m_restoringCell = true;
     m_grid.setCurrentCell(step.curCol, std::min(step.curRow, m_grid.rowCount() - 1));
+    m_restoringCell = false;
     push(inverseStack, std::move(inverse));
 }
 

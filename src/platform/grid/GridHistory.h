@@ -26,6 +26,8 @@ public:
     bool canUndo() const { return !m_undo.empty(); }
     bool canRedo() const { return !m_redo.empty(); }
     int undoCount() const { return int(m_undo.size()); }
+    // While undo or redo puts the current cell back: a view can tell that move from the user's.
+    bool isRestoringCell() const { return m_restoringCell; }
     void undo();
     void redo();
     void clear();
@@ -77,6 +79,7 @@ private:
     int m_maxSteps;
     int m_depth = 0;
     bool m_replaying = false;
+    bool m_restoringCell = false;
     Step m_open;           // the step being collected
     Step* m_target = nullptr;
     std::deque<Step> m_undo;

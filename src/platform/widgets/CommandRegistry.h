@@ -10,6 +10,7 @@ class QAction;
 class QMainWindow;
 class QMdiArea;
 class QWidget;
+class SteelLibrary;
 
 // What a command provider may use of the main window.
 struct CommandContext {
@@ -18,6 +19,8 @@ struct CommandContext {
     const AppSettings* settings = nullptr;
     // The active document's window (a sheet window), or null while none is open.
     std::function<QWidget*()> activeDocument;
+    // The program's one steel library, shared with every sheet window.
+    SteelLibrary* steelLibrary = nullptr;
 };
 
 // A provider makes one command of the main window real: it connects the command's action

@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Alternating info-background and white rows with an orange rule under each, navy when
@@ -113,6 +115,10 @@ PageControlHint::PageControlHint(grid::DataGrid& grid, GridView* view, grid::Gri
     layout->addLayout(top);
     layout->addWidget(m_list, 1);
 
+    // A click on the popup's button, label or frame would hand the focus to the grid under
+    // it, which closes the popup: the code box takes it instead.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocusProxy(m_code);
     m_code->installEventFilter(this);
     m_list->installEventFilter(this);
     connect(m_code, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -141,10 +147,14 @@ void PageControlHint::fill(const QStringList& items)
 {
     m_list->clear();
     m_list->addItems(items);
+    // Each list is read from its first item, whatever was scrolled to before.
+    m_list->scrollToTop();
 }
 
 void PageControlHint::ShowPickList(int kind)
 {
+    // Another program may have added to the file since the last list.
+    m_lib.refresh();
     if (kind == pkType || kind == pkSpec) {
         m_filling = true;
         m_code->clear();
@@ -165,17 +175,17 @@ void PageControlHint::cellChanged(int col, int row)
     const TRowKind rk = rowKind(m_grid, row);
     if (rk == rkMember || rk == rkSummary)
         return;
-    hide();
+    hidePopup();
+    // Undo and redo put the current cell back where the step began; the user goes on
+    // undoing, not picking.
+    if (m_history.isRestoringCell())
+        return;
     const int kind = pickKindOfColumn(col);
     if (kind == pkNone)
         return;
     const QRect cell = m_view->visualRect(m_view->gridModel()->indexOfCell(col, row));
-    // Near the bottom of the screen the list would be cut off: it opens above the cell.
-    int top = cell.bottom() > m_settings.screenHeight() - 250 && m_settings.screenHeight() > 0 ? cell.top() - 270
-                                                                                              : cell.bottom();
-    top = std::max(0, top + 15);
     ShowPickList(kind);
-    move(cell.left() + (kind == pkGrade ? 10 : 20), top);
+    move(placeFor(cell, kind));
     m_cellCol = col;
     m_cellRow = row;
     m_offset = pos() - cell.topLeft();
@@ -186,6 +196,28 @@ void PageControlHint::cellChanged(int col, int row)
         if (isVisible())
             m_code->setFocus(Qt::OtherFocusReason);
     });
+}
+
+// Below the cell, or above it near the bottom of the screen or of the grid; where neither
+// shows the whole list, inside the grid as low as it fits (the grid's edges would cut it).
+QPoint PageControlHint::placeFor(const QRect& cell, int kind)
+{
+    const QSize area = m_view->viewport()->size();
+    resize(width(), std::min(262, std::max(area.height(), 60)));
+    const int h = height();
+    const int below = cell.bottom() + 15;
+    const int above = cell.top() - 270 + 15;
+    const int screen = m_settings.screenHeight();
+    const bool nearScreenBottom = screen > 0 && cell.bottom() > screen - 250;
+    const bool fitsBelow = below + h <= area.height();
+    const bool fitsAbove = above >= 0;
+    int top = below;
+    if ((nearScreenBottom || !fitsBelow) && fitsAbove)
+        top = above;
+    else if (!fitsBelow)
+        top = std::max(0, area.height() - h);
+    const int left = std::clamp(cell.left() + (kind == pkGrade ? 10 : 20), 0, std::max(0, area.width() - width()));
+    return QPoint(left, top);
 }
 
 // The grid scrolled under the open popup: it stays with its cell, and closes once the
@@ -209,8 +241,24 @@ void PageControlHint::followCell()
 
 void PageControlHint::closePicker()
 {
-    hide();
     m_view->setFocus(Qt::OtherFocusReason);
+    hidePopup();
+}
+
+// Hiding a widget that holds the focus hands it on as Tab would, and Tab in the grid moves
+// its current cell: the grid takes the focus first.
+void PageControlHint::hidePopup()
+{
+    if (isAncestorOf(QApplication::focusWidget()))
+        m_view->setFocus(Qt::OtherFocusReason);
+    hide();
+}
+
+bool PageControlHint::focusNextPrevChild(bool next)
+{
+    if (!isVisible())
+        return true;
+    return QFrame::focusNextPrevChild(next);
 }
 
 void PageControlHint::enterCode()
@@ -228,9 +276,9 @@ void PageControlHint::enterCode()
     m_code->clear();
     m_filling = false;
     const int col = m_grid.currentCol();
-    if (kind == pkGrade)
-        hide();
     m_view->setFocus(Qt::OtherFocusReason);
+    if (kind == pkGrade)
+        hidePopup();
     m_view->goToCell(kind == pkGrade ? int(scLengthFormula) : col + 1, row);
 }
 
@@ -255,30 +303,65 @@ void PageControlHint::addEntry()
         mode = edAddGrade;
     if (mode == 0)
         return;
+    // The dialog takes the focus and gives it back to the grid or to nothing: the picker
+    // stays open for the new entry meanwhile.
+    m_adding = true;
     TFrmGcZB dialog(mode, &m_lib, rowSid(), window());
-    if (dialog.exec() == QDialog::Accepted)
+    const bool added = dialog.exec() == QDialog::Accepted;
+    m_adding = false;
+    if (added) {
         ShowPickList(kind);
-    if (isVisible())
+        // The new entry is the last of its code and text: chosen and in sight.
+        const QString text = pickItemText(dialog.value(1), dialog.value(2));
+        for (int i = m_list->count() - 1; i >= 0; --i) {
+            if (m_list->item(i)->text() == text) {
+                m_list->setCurrentRow(i);
+                m_list->scrollToItem(m_list->item(i));
+                break;
+            }
+        }
+    }
+    if (m_cellCol == m_grid.currentCol() && m_cellRow == m_grid.currentRow()) {
+        show();
+        raise();
         m_code->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void PageControlHint::onFocusChanged(QWidget*, QWidget* now)
 {
-    if (!isVisible() || now == m_code || now == m_list)
+    if (!isVisible() || m_adding || now == m_code || now == m_list)
         return;
-    // A modal dialog of the add button takes the focus for a while; the picker stays.
-    if (now && now->window() != window())
-        return;
-    if (!now && QApplication::activeModalWidget())
+    // A modal dialog of the add button takes the focus for a while, and another program
+    // takes it from the whole window: the picker stays for when the focus comes back.
+    if (!now || now->window() != window())
         return;
     hide();
 }
 
 bool PageControlHint::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride && (watched == m_code || watched == m_list)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+            event->accept();  // the key comes here, not to the main window's command
+            return true;
+        }
+    }
     if (event->type() != QEvent::KeyPress)
         return QFrame::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    // Undo and redo belong to the sheet: the code box's own history would only bring back
+    // a code typed before, and the sheet's steps would stop at the picker.
+    if ((watched == m_code || watched == m_list) && (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo))) {
+        const bool undo = key->matches(QKeySequence::Undo);
+        closePicker();
+        if (undo)
+            m_history.undo();
+        else
+            m_history.redo();
+        return true;
+    }
     if (watched == m_code) {
         switch (key->key()) {
         case Qt::Key_Down:

@@ -31,10 +31,12 @@ public:
     void FilterPickList(int kind, const QString& typed);
     // What the grid's current-cell change does to the popup: hide, place, fill and show.
     void cellChanged(int col, int row);
+    // Hides the popup and gives the focus back to the grid, its current cell unchanged.
     void closePicker();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     int currentKind() const;
@@ -45,6 +47,8 @@ private:
     void addEntry();
     void onFocusChanged(QWidget* old, QWidget* now);
     void followCell();
+    void hidePopup();
+    QPoint placeFor(const QRect& cell, int kind);
 
     grid::DataGrid& m_grid;
     GridView* m_view;
@@ -55,6 +59,7 @@ private:
     QToolButton* m_add;
     QListWidget* m_list;
     bool m_filling = false;
+    bool m_adding = false;
     // The cell the open popup belongs to and where the popup sits relative to it.
     int m_cellCol = -1;
     int m_cellRow = -1;

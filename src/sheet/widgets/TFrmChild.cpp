@@ -31,12 +31,14 @@ namespace {
 constexpr int kPanelWidth = 217;
 } // namespace
 
-TFrmChild::TFrmChild(SheetHost* host, const AppSettings& settings, QWidget* parent)
+TFrmChild::TFrmChild(SheetHost* host, const AppSettings& settings, std::shared_ptr<SteelLibrary> steel,
+                     QWidget* parent)
     : QWidget(parent)
     , m_host(host)
     , m_settings(settings)
     , m_calc(m_grid, settings.options())
     , m_history(m_grid, 100)
+    , m_steel(std::move(steel))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     m_model = new GridTableModel(m_grid, this);
@@ -75,9 +77,7 @@ TFrmChild::TFrmChild(SheetHost* host, const AppSettings& settings, QWidget* pare
     m_editor = std::make_unique<SheetEditor>(m_grid, *m_view, m_history);
     m_calc.setReporter(m_host);
     setupGrids();
-    // A damaged library simply lists nothing here; the library window tells the user why.
-    m_steel.LoadSteelLibrary();
-    m_picker = new PageControlHint(m_grid, m_view, m_history, m_steel, m_settings);
+    m_picker = new PageControlHint(m_grid, m_view, m_history, *m_steel, m_settings);
 
     connect(m_view, &GridView::currentCellChanged, this, &TFrmChild::onCurrentCellChanged);
     connect(m_view, &GridView::mouseSelectionChanged, this, &TFrmChild::onMouseSelection);

@@ -30,7 +30,9 @@ public:
 
     // The settings give the new sheet its row height, font and auto-completion, and the
     // colours, auto-save and backups from then on; they must outlive the window.
-    TFrmChild(SheetHost* host, const AppSettings& settings, QWidget* parent = nullptr);
+    // `steel` is the program's library, shared by every sheet window and the library window.
+    TFrmChild(SheetHost* host, const AppSettings& settings, std::shared_ptr<SteelLibrary> steel,
+              QWidget* parent = nullptr);
     ~TFrmChild() override;
 
     grid::DataGrid& EGrid() { return m_grid; }
@@ -42,8 +44,8 @@ public:
     TSheetCalc& calc() { return m_calc; }
     // The program's options, also the screen height popups of the sheet place themselves by.
     const AppSettings& settings() const { return m_settings; }
-    // This window's own steel library, read when the window was made, and its picker.
-    SteelLibrary& steelLibrary() { return m_steel; }
+    // The program's steel library, which the picker lists and adds to.
+    SteelLibrary& steelLibrary() { return *m_steel; }
     PageControlHint* picker() const { return m_picker; }
 
     QString path() const { return windowTitle(); }
@@ -115,7 +117,7 @@ private:
     GridTableModel* m_model;
     GridView* m_view;
     std::unique_ptr<SheetEditor> m_editor;
-    SteelLibrary m_steel;
+    std::shared_ptr<SteelLibrary> m_steel;
     PageControlHint* m_picker = nullptr;
     void loadResources();
 

@@ -55,6 +55,9 @@ TFrmMain::TFrmMain(QWidget* parent)
     // Made after the document area, so the sheet windows, which keep a reference to it, are
     // gone before it.
     m_settings = new AppSettings(this);
+    m_steel = std::make_shared<SteelLibrary>();
+    // A damaged library simply lists nothing in the pickers; the library window tells why.
+    m_steel->LoadSteelLibrary();
     m_cmd = new MainCommands(this);
     m_formatBar = new FormatBar(this, *m_cmd, [this] { return activeChild(); });
     m_customise = new ToolBarCustomise({m_cmd->standardBar, m_cmd->formatBar, m_cmd->symbolBar}, this);
@@ -63,7 +66,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     m_find = new FindDialog(this);
     connect(m_find, &FindDialog::findRequested, this, &TFrmMain::FindInSheet);
     connectCommands();
-    m_cmd->wireProviders({this, m_mdi, m_settings, [this]() -> QWidget* { return activeChild(); }});
+    m_cmd->wireProviders({this, m_mdi, m_settings, [this]() -> QWidget* { return activeChild(); }, m_steel.get()});
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
         updateCaption();
         UpdateDocumentCommands();
@@ -226,7 +229,7 @@ void TFrmMain::hideProgress()
 
 TFrmChild* TFrmMain::createChild()
 {
-    auto* child = new TFrmChild(this, *m_settings);
+    auto* child = new TFrmChild(this, *m_settings, m_steel);
     QMdiSubWindow* sub = m_mdi->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     connect(child, &TFrmChild::currentCellChanged, m_formatBar, &FormatBar::ShowCellFormat);

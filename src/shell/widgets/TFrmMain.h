@@ -6,12 +6,15 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
+
 class AppSettings;
 class FormatBar;
 class MainCommands;
 class MainStatusBar;
 class QMdiArea;
 class QMdiSubWindow;
+class SteelLibrary;
 class TFrmChild;
 class ToolBarCustomise;
 #include "sheet/widgets/FindDialog.h"
@@ -25,6 +28,8 @@ public:
 
     MainCommands& commands() const { return *m_cmd; }
     AppSettings& settings() const { return *m_settings; }
+    // GcData.XML, one copy for the library window, every sheet's picker and the entry dialog.
+    SteelLibrary& steelLibrary() const { return *m_steel; }
     FormatBar& formatBar() const { return *m_formatBar; }
     ToolBarCustomise& toolBarCustomise() const { return *m_customise; }
     MainStatusBar* statusPanels() const { return m_status; }
@@ -79,6 +84,8 @@ private:
     void setCatalogue(bool open);
 
     AppSettings* m_settings;
+    // Shared with the sheet windows, which the base destructor closes after this one's members.
+    std::shared_ptr<SteelLibrary> m_steel;
     MainCommands* m_cmd;
     FormatBar* m_formatBar;
     MainStatusBar* m_status;

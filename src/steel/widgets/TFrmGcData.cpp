@@ -89,6 +89,19 @@ void setRow(QTableWidget* g, int row, const QStringList& values, const QList<Col
     }
 }
 
+// The codes are what users type in the picker: the code column is as wide as the widest
+// code of the list, never narrower than its usual width.
+void fitCodeColumn(QTableWidget* g, int usual)
+{
+    const QFontMetrics fm(g->font());
+    const int margin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 4;
+    int w = usual;
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (const QTableWidgetItem* item = g->item(r, 0))
+            w = std::max(w, fm.horizontalAdvance(item->text()) + margin);
+    g->setColumnWidth(0, w);
+}
+
 const QList<Column> kTypeCols = {{"代号", 30, Qt::AlignHCenter}, {"名称", 100, Qt::AlignLeft}};
 const QList<Column> kSpecCols = {{"代号", 60, Qt::AlignHCenter},
                                  {"规格", 100, Qt::AlignHCenter},
@@ -99,8 +112,9 @@ const QList<Column> kGradeCols = {{"代号", 50, Qt::AlignHCenter}, {"名称", 2
 
 } // namespace
 
-TFrmGcData::TFrmGcData(QWidget* parent, const QString& path)
+TFrmGcData::TFrmGcData(SteelLibrary& library, QWidget* parent)
     : QDialog(parent)
+    , m_shared(library)
 {
     setWindowTitle(QStringLiteral("系统钢材表"));
     QFont f(QStringLiteral("宋体"));
@@ -173,20 +187,23 @@ TFrmGcData::TFrmGcData(QWidget* parent, const QString& path)
 
     connect(m_types, &QTableWidget::currentCellChanged, this, [this] { filterSpecs(); });
 
-    const bool ok = path.isEmpty() ? m_lib.LoadSteelLibrary() : m_lib.LoadSteelLibrary(path);
-    if (!ok)
+    m_shared.refresh();
+    m_lib = m_shared;
+    if (m_lib.isDamaged())
         MessageBox::error(this, m_lib.errorString());
     fill();
 }
 
-void TFrmGcData::open(QWidget* parent)
+void TFrmGcData::open(QWidget* parent, SteelLibrary& library)
 {
-    const QString path = programFile(QStringLiteral("GcData.XML"));
+    const QString path = library.filePath().isEmpty() ? programFile(QStringLiteral("GcData.XML")) : library.filePath();
     if (!QFileInfo::exists(path)) {
         MessageBox::error(parent, QStringLiteral("无法打开文件“%1”：文件不存在").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    TFrmGcData w(parent, path);
+    if (library.filePath().isEmpty())
+        library.LoadSteelLibrary(path);
+    TFrmGcData w(library, parent);
     w.exec();
 }
 
@@ -242,6 +259,9 @@ void TFrmGcData::fill()
     m_grades->setRowCount(int(grades.size()));
     for (int i = 0; i < grades.size(); ++i)
         setRow(m_grades, i, {grades[i].SID, grades[i].Name}, kGradeCols);
+    fitCodeColumn(m_types, kTypeCols[0].width);
+    fitCodeColumn(m_specs, kSpecCols[0].width);
+    fitCodeColumn(m_grades, kGradeCols[0].width);
     if (m_types->rowCount() > 0)
         m_types->setCurrentCell(std::clamp(typeRow, 0, m_types->rowCount() - 1), 0);
     if (m_grades->rowCount() > 0)
@@ -352,6 +372,9 @@ bool TFrmGcData::saveLibrary()
         MessageBox::error(this, m_lib.errorString());
         return false;
     }
+    // What was saved may hold another program's entries too: the lists show the file.
+    m_shared = m_lib;
+    fill();
     m_modified = false;
     accept();
     return true;
@@ -415,5 +438,8 @@ bool TFrmGcData::eventFilter(QObject* watched, QEvent* event)
 }
 
 VARNEK_COMMAND("steelLibrary", [](QAction* a, const CommandContext& c) {
-    QObject::connect(a, &QAction::triggered, c.window, [c] { TFrmGcData::open(c.window); });
+    QObject::connect(a, &QAction::triggered, c.window, [c] {
+        if (c.steelLibrary)
+            TFrmGcData::open(c.window, *c.steelLibrary);
+    });
 });

@@ -9,16 +9,18 @@ class QTableWidget;
 class QTabWidget;
 
 // 系统钢材表: the types, specifications and grades of GcData.XML in three lists. Every change
-// goes to the window's own copy; 保存 writes it, 取消 drops it.
+// goes to the window's own copy of the program's library; 保存 writes it (with whatever
+// another program saved meanwhile) and the program's library becomes what was saved;
+// 取消 drops it.
 class TFrmGcData : public QDialog {
     Q_OBJECT
 public:
-    // Reads the program folder's library (or `path`). A damaged file is told once and the
-    // lists stay empty; nothing is ever written over it.
-    explicit TFrmGcData(QWidget* parent = nullptr, const QString& path = QString());
+    // Shows `library`, read again first when its file changed. A damaged file is told once
+    // and the lists stay empty; nothing is ever written over it.
+    explicit TFrmGcData(SteelLibrary& library, QWidget* parent = nullptr);
 
     // Opens the window modally; a missing library file is told and no window opens.
-    static void open(QWidget* parent);
+    static void open(QWidget* parent, SteelLibrary& library);
 
     QTableWidget* TGrid() const { return m_types; }
     QTableWidget* SGrid() const { return m_specs; }
@@ -48,6 +50,7 @@ private:
     QWidget* makeListPanel(int list, const QString& label, QTableWidget* grid);
     int selectedTypeIndex() const;
 
+    SteelLibrary& m_shared;
     SteelLibrary m_lib;
     QTableWidget* m_types;
     QTableWidget* m_specs;

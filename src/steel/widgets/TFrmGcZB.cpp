@@ -5,11 +5,11 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace {
 
@@ -31,6 +31,34 @@ bool specMode(int mode)
     return mode == edAddSpec || mode == edEditSpec;
 }
 
+// The code takes digits, unit weight and area digits and the point. Only the refused
+// characters are dropped, however they come (typed, pasted, from an input method), so
+// Tab, Delete, the arrows and the clipboard keys work in these boxes as in any other.
+class CharFilter : public QValidator {
+public:
+    CharFilter(bool point, QObject* parent) : QValidator(parent), m_point(point) {}
+
+    State validate(QString& input, int& pos) const override
+    {
+        QString kept;
+        kept.reserve(input.size());
+        int at = pos;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            const QChar c = input[i];
+            if ((c >= u'0' && c <= u'9') || (m_point && c == u'.'))
+                kept += c;
+            else if (i < pos)
+                --at;
+        }
+        input = kept;
+        pos = at;
+        return Acceptable;
+    }
+
+private:
+    bool m_point;
+};
+
 } // namespace
 
 TFrmGcZB::TFrmGcZB(int mode, SteelLibrary* lib, const QString& typeId, QWidget* parent)
@@ -51,7 +79,8 @@ TFrmGcZB::TFrmGcZB(int mode, SteelLibrary* lib, const QString& typeId, QWidget* 
         m_lbl[i]->setObjectName(QStringLiteral("Lbl%1").arg(i + 1));
         m_txt[i] = new QLineEdit(this);
         m_txt[i]->setObjectName(QStringLiteral("Txt%1").arg(i + 1));
-        m_txt[i]->installEventFilter(this);
+        if (i == 0 || i == 2 || i == 4)
+            m_txt[i]->setValidator(new CharFilter(i != 0, m_txt[i]));
         grid->addWidget(m_lbl[i], i, 0, Qt::AlignRight);
         grid->addWidget(m_txt[i], i, 1);
         if (i >= 2 && !specMode(mode)) {
@@ -89,23 +118,6 @@ void TFrmGcZB::setValues(const QStringList& values)
 {
     for (int i = 0; i < 5 && i < values.size(); ++i)
         m_txt[i]->setText(values[i]);
-}
-
-bool TFrmGcZB::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    const int which = watched == m_txt[0] ? 1 : watched == m_txt[2] ? 3 : watched == m_txt[4] ? 5 : 0;
-    if (which == 0 || key->text().isEmpty())
-        return false;  // boxes 2 and 4 take anything; navigation keys carry no text
-    const QChar c = key->text().at(0);
-    if (key->key() == Qt::Key_Backspace || (c >= u'0' && c <= u'9') || (which != 1 && c == u'.'))
-        return false;
-    // Enter and Esc still reach the dialog's buttons.
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape)
-        return false;
-    return true;
 }
 
 void TFrmGcZB::accept()

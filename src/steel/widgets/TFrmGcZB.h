@@ -32,9 +32,6 @@ public:
 
     void accept() override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     int m_mode;
     SteelLibrary* m_lib;

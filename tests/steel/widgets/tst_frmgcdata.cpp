@@ -1,6 +1,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/widgets/FileDialog.h"
 #include "platform/widgets/MessageBox.h"
+#include "steel/SteelLibrary.h"
 #include "steel/widgets/TFrmGcData.h"
 #include "steel/widgets/TFrmGcZB.h"
 
@@ -62,6 +63,8 @@ class TestFrmGcData : public QObject {
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
+    // The program's library, as the main window holds it.
+    std::unique_ptr<SteelLibrary> m_lib;
 
     QByteArray fileBytes() const
     {
@@ -84,11 +87,14 @@ private Q_SLOTS:
         QFile f(m_path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(kLibrary);
+        f.close();
+        m_lib = std::make_unique<SteelLibrary>();
+        QVERIFY(m_lib->LoadSteelLibrary(m_path));
     }
 
     void listsAndTypeFilter()
     {
-        TFrmGcData w(nullptr, m_path);
+        TFrmGcData w(*m_lib);
         QCOMPARE(w.windowTitle(), QStringLiteral("系统钢材表"));
         QCOMPARE(w.TGrid()->rowCount(), 3);
         QCOMPARE(w.SGrid()->rowCount(), 3);
@@ -112,7 +118,7 @@ private Q_SLOTS:
     void deleteAndSave()
     {
         const QByteArray before = fileBytes();
-        TFrmGcData w(nullptr, m_path);
+        TFrmGcData w(*m_lib);
         w.TGrid()->setCurrentCell(1, 0);
         MessageBox::setNextAnswer(QMessageBox::No);
         w.deleteEntry(0);
@@ -137,7 +143,7 @@ private Q_SLOTS:
     void addEditCancel()
     {
         const QByteArray before = fileBytes();
-        TFrmGcData w(nullptr, m_path);
+        TFrmGcData w(*m_lib);
         w.show();
         QString caption;
         answerEntryDialog(this, {QStringLiteral("2"), QStringLiteral("Q355B")}, &caption);
@@ -174,7 +180,7 @@ private Q_SLOTS:
     {
         const QString gck = m_dir->filePath(QStringLiteral("out.GCK"));
         {
-            TFrmGcData w(nullptr, m_path);
+            TFrmGcData w(*m_lib);
             FileDialog::setNextFileName(gck);
             w.exportLibrary();
             QVERIFY(QFile::exists(gck));
@@ -184,7 +190,7 @@ private Q_SLOTS:
         f.write("<GcData>\r\n  <types>\r\n  </types>\r\n  <Spec>\r\n  </Spec>\r\n  <Brand>\r\n  </Brand>\r\n</GcData>\r\n");
         f.close();
         const QByteArray before = fileBytes();
-        TFrmGcData w(nullptr, m_path);
+        TFrmGcData w(*m_lib);
         QCOMPARE(w.TGrid()->rowCount(), 0);
         FileDialog::setNextFileName(gck);
         w.importLibrary();
@@ -202,11 +208,35 @@ private Q_SLOTS:
                               QStringLiteral("导入完成：新增类型 0 个、规格 0 个、牌号 0 个（已有的相同条目不重复导入）。")}));
     }
 
+    // The code columns show whole codes: they are what users type in the picker.
+    void wholeCodes()
+    {
+        QFile f(m_path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<GcData>\r\n  <types>\r\n    <Type ID=\"1\" SID=\"10001\" Name=\"H型钢\" />\r\n  </types>\r\n"
+                "  <Spec>\r\n    <SpecList PID=\"1\" SID=\"1000100120\" Spec=\"HW100*100\" Heft=\"16.9\" Units=\"Kg/m\" Area=\"0.574\" />\r\n"
+                "  </Spec>\r\n  <Brand>\r\n    <BrandType SID=\"123456789\" Name=\"Q235B\" />\r\n  </Brand>\r\n</GcData>\r\n");
+        f.close();
+        TFrmGcData w(*m_lib);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (QTableWidget* g : {w.TGrid(), w.SGrid(), w.PGrid()}) {
+            QCOMPARE(g->rowCount(), 1);
+            QVERIFY(!g->isRowHidden(0));
+            const int needed = static_cast<QAbstractItemView*>(g)->sizeHintForColumn(0);
+            QVERIFY2(g->columnWidth(0) >= needed,
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(g->objectName()).arg(g->columnWidth(0)).arg(needed)));
+        }
+        QCOMPARE(w.PGrid()->columnWidth(1), 200);  // the other columns keep their widths
+    }
+
     // Without GcData.XML in the program folder the window does not open; the user is told.
     void missingLibrary()
     {
         QVERIFY(!QFile::exists(programFile(QStringLiteral("GcData.XML"))));
-        TFrmGcData::open(nullptr);
+        SteelLibrary none;
+        QVERIFY(none.LoadSteelLibrary(programFile(QStringLiteral("GcData.XML"))));
+        TFrmGcData::open(nullptr, none);
         QCOMPARE(MessageBox::shownTexts().size(), 1);
         QVERIFY(MessageBox::shownTexts().first().contains(QStringLiteral("文件不存在")));
     }
@@ -219,7 +249,7 @@ private Q_SLOTS:
         f.write("<GcData>\r\n  <types>\r\n    <Type ID=1 />\r\n");
         f.close();
         const QByteArray before = fileBytes();
-        TFrmGcData w(nullptr, m_path);
+        TFrmGcData w(*m_lib);
         QCOMPARE(MessageBox::shownTexts().size(), 1);
         QVERIFY2(MessageBox::shownTexts().first().contains(QStringLiteral("第 3 行")),
                  qPrintable(MessageBox::shownTexts().first()));

@@ -2,6 +2,8 @@
 #include "steel/SteelLibrary.h"
 #include "steel/widgets/TFrmGcZB.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -57,6 +59,50 @@ private Q_SLOTS:
         QCOMPARE(d.box(5)->text(), QStringLiteral("0.3"));
         QTest::keyClicks(d.box(2), QStringLiteral("L63*6,a"));
         QCOMPARE(d.box(2)->text(), QStringLiteral("L63*6,a"));
+    }
+
+    // The editing keys work in every box; pasted text loses only what the box refuses.
+    void editingKeys_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("code") << 1 << "7a.8" << "78";
+        QTest::newRow("name") << 2 << "∟7a.8" << "∟7a.8";
+        QTest::newRow("unit weight") << 3 << "7a.8," << "7.8";
+        QTest::newRow("unit") << 4 << "Kg/m" << "Kg/m";
+        QTest::newRow("area") << 5 << "0.7m" << "0.7";
+    }
+    void editingKeys()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        TFrmGcZB d(3, nullptr);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QLineEdit* e = d.box(box);
+        e->setText(QStringLiteral("123"));
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_Home);
+        QTest::keyClick(e, Qt::Key_Delete);
+        QCOMPARE(e->text(), QStringLiteral("23"));
+        QTest::keyClick(e, Qt::Key_End);
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QCOMPARE(e->text(), QStringLiteral("2"));
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(e->selectedText(), QStringLiteral("2"));
+        QApplication::clipboard()->clear();
+        QTest::keyClick(e, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("2"));
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(e, Qt::Key_End);
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(e->text(), QStringLiteral("2") + kept);
+        QTest::keyClick(e, Qt::Key_Tab);
+        QVERIFY(!e->hasFocus());
+        QCOMPARE(QApplication::focusWidget(), box < 5 ? static_cast<QWidget*>(d.box(box + 1)) : QApplication::focusWidget());
+        QCOMPARE(e->text(), QStringLiteral("2") + kept);
     }
 
     // A blank name is refused with the question; a complete add writes the file and closes.
