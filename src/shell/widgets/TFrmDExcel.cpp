@@ -157,8 +157,10 @@ TFrmDExcel::TFrmDExcel(TFrmChild* sheet, QWidget* parent)
     m_map->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_map->verticalHeader()->setDefaultSectionSize(m_map->fontMetrics().height() + 8);
     m_map->setItemDelegateForColumn(1, new LetterDelegate(m_map));
+    // A click on the highlighted cell opens no delayed editor: the letter typed right after the
+    // click opens it with itself instead of being swallowed.
     m_map->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
-                           | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+                           | QAbstractItemView::EditKeyPressed);
     m_map->setSelectionMode(QAbstractItemView::SingleSelection);
     m_map->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const QBrush fixed = palette().brush(QPalette::Button);

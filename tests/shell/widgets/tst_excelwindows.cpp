@@ -264,6 +264,32 @@ private Q_SLOTS:
         }));
     }
 
+    // A click on the highlighted letter cell and a letter typed at once: the letter is the
+    // mapping, and its column goes in.
+    void mappingLetterTypedAfterClick()
+    {
+        TFrmChild* c = sheetWithRows();
+        QVERIFY(c);
+        QVERIFY(withImportDialog([&](TFrmDExcel* dlg) {
+            QVERIFY(dlg->openFile(m_book));
+            QApplication::setActiveWindow(dlg);
+            QVERIFY(QTest::qWaitForWindowActive(dlg));
+            auto* map = control<QTableWidget>(dlg, "XGrid");
+            map->setFocus();
+            map->setCurrentCell(1, 1);   // 构件名称
+            QVERIFY(map->item(1, 1)->isSelected());
+            QTest::mouseClick(map->viewport(), Qt::LeftButton, {}, map->visualItemRect(map->item(1, 1)).center());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_COMPARE(dlg->mapping()[1], QStringLiteral("B"));
+            control<QSpinBox>(dlg, "SpinBeginRow")->setValue(2);
+            control<QSpinBox>(dlg, "SpinEndRow")->setValue(2);
+            control<QPushButton>(dlg, "BtnExcel")->click();
+            QVERIFY(!dlg->isVisible());
+        }));
+        QCOMPARE(c->EGrid().text(scMemberName, 2), QStringLiteral("B2"));
+    }
+
     void noMappingKeepsDialogOpen()
     {
         TFrmChild* c = sheetWithRows();
