@@ -33,6 +33,9 @@ public:
     TFrmChild(SheetHost* host, const AppSettings& settings, QWidget* parent = nullptr);
     ~TFrmChild() override;
 
+    // The status bar's position text of a cell.
+    static QString positionText(int col, int row);
+
     grid::DataGrid& EGrid() { return m_grid; }
     grid::DataGrid& GridPrint() { return m_print; }
     GridView* view() const { return m_view; }

@@ -70,6 +70,9 @@ TFrmMain::TFrmMain(QWidget* parent)
         if (TFrmChild* c = activeChild()) {
             m_cmd->catalogue->setChecked(c->catalogueOpen());
             m_formatBar->ShowCellFormat(c->EGrid().currentCol(), c->EGrid().currentRow());
+            // The position is this window's; the statistics were of another window's selection.
+            m_status->setPanelText(1, TFrmChild::positionText(c->EGrid().currentCol(), c->EGrid().currentRow()));
+            m_status->setPanelText(3, QString());
         }
     });
     qApp->installEventFilter(this);
