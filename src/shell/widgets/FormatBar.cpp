@@ -148,9 +148,7 @@ void FormatBar::ShowCellFormat(int col, int row)
     const grid::GridStyle& s = g.style(g.cellStyle(col, row));
     m_syncing = true;
     const grid::GridFont f = g.cellFont(col, row);
-    m_cmd.fontName->setCurrentFont(QFont(f.name));
-    m_cmd.fontName->setEditText(f.name);
-    m_cmd.fontSize->setCurrentText(QString::number(SheetEditor::fontPoints(f)));
+    showFont(f.name, SheetEditor::fontPoints(f));
     m_cmd.bold->setChecked(f.styleBits & grid::fsBold);
     m_cmd.italic->setChecked(f.styleBits & grid::fsItalic);
     m_cmd.underline->setChecked(f.styleBits & grid::fsUnderline);
@@ -161,6 +159,21 @@ void FormatBar::ShowCellFormat(int col, int row)
         m_cmd.alignRight->setChecked(a == grid::HAlign::Right);
     }
     m_syncing = false;
+}
+
+void FormatBar::ShowOptionFont(const QString& name, int points)
+{
+    m_syncing = true;
+    showFont(name, points);
+    m_syncing = false;
+}
+
+void FormatBar::showFont(const QString& name, int points)
+{
+    // The name as the sheet stores it (宋体), not the face this system draws it with.
+    m_cmd.fontName->setCurrentFont(QFont(name));
+    m_cmd.fontName->setEditText(name);
+    m_cmd.fontSize->setCurrentText(QString::number(points));
 }
 
 void FormatBar::connectActions()

@@ -94,10 +94,20 @@ void TFrmMain::FormCreate()
     m_recent.LoadRecentFiles(programFile(QStringLiteral("Info.SYS")));
     rebuildRecentMenu();
     m_settings->LoadOptions(programFile(QStringLiteral("Config.ini")));
+    showOptionFont();
+    connect(m_settings, &AppSettings::changed, this, [this] {
+        if (!activeChild())
+            showOptionFont();
+    });
     m_status->setPanelText(0, QStringLiteral("就绪..."));
     m_status->setPanelText(2, kServiceLine);
     if (QScreen* s = QGuiApplication::primaryScreen())
         m_settings->setScreenHeight(s->geometry().height());
+}
+
+void TFrmMain::showOptionFont()
+{
+    m_formatBar->ShowOptionFont(m_settings->options().FontName, m_settings->options().FontSize);
 }
 
 void TFrmMain::showEvent(QShowEvent* event)
@@ -256,6 +266,7 @@ void TFrmMain::onChildDestroyed(const QString& path)
         // Nothing is left for the position and the statistics to describe.
         m_status->setPanelText(1, QString());
         m_status->setPanelText(3, QString());
+        showOptionFont();
     }
 }
 

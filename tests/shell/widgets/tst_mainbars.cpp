@@ -1,6 +1,8 @@
 #include "support/widgets/MainWindowFixture.h"
 
 #include "sheet/SheetLayout.h"
+#include "platform/AppSettings.h"
+#include "platform/TextCodec.h"
 #include "sheet/widgets/SheetEditor.h"
 #include "shell/widgets/ToolBarCustomise.h"
 
@@ -72,6 +74,34 @@ private Q_SLOTS:
         if (hei >= 0)
             QCOMPARE(g.cellFont(scRemark, 1).name, QStringLiteral("宋体"));
         QCOMPARE(SheetEditor::fontPoints(g.cellFont(scRemark, 1)), 14);
+    }
+
+    // Without a sheet the font boxes show the options' font, from the start, after the
+    // options change and after the last sheet closes; with one, the sheet's.
+    void fontBoxesWithoutSheet()
+    {
+        QCOMPARE(cmd().fontName->currentText(), QStringLiteral("宋体"));
+        QCOMPARE(cmd().fontSize->currentText(), QStringLiteral("9"));
+        restartWith(textcodec::toGbk(QStringLiteral("[System]\r\nFontName=黑体\r\nFontSize=12\r\n")));
+        QCOMPARE(cmd().fontName->currentText(), QStringLiteral("黑体"));
+        QCOMPARE(cmd().fontSize->currentText(), QStringLiteral("12"));
+
+        TFrmChild* c = newDocument(QStringLiteral("fonts.VKD"));
+        QVERIFY(c);
+        c->EGrid().setCurrentCell(scRemark, 3);
+        QCOMPARE(cmd().fontName->currentText(), c->EGrid().cellFont(scRemark, 3).name);
+        QCOMPARE(cmd().fontSize->currentText(), QString::number(SheetEditor::fontPoints(c->EGrid().cellFont(scRemark, 3))));
+        closeAllAnswering(QMessageBox::No);
+        QTRY_VERIFY(!m_main->activeChild());
+        QTRY_COMPARE(cmd().fontName->currentText(), QStringLiteral("黑体"));
+        QCOMPARE(cmd().fontSize->currentText(), QStringLiteral("12"));
+
+        TAppOptions o = m_main->settings().options();
+        o.FontName = QStringLiteral("宋体");
+        o.FontSize = 10;
+        m_main->settings().setOptions(o);
+        QCOMPARE(cmd().fontName->currentText(), QStringLiteral("宋体"));
+        QCOMPARE(cmd().fontSize->currentText(), QStringLiteral("10"));
     }
 
     void toolBarsFitTheScreen_data()
