@@ -12,9 +12,9 @@
 
 namespace {
 
-// Names a sheet or a print setting may carry from Windows; listed where a substitute draws them.
-const QStringList kWindowsNames = {QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("新宋体"),
-                                   QStringLiteral("仿宋"), QStringLiteral("楷体"), QStringLiteral("微软雅黑")};
+// The faces sheets and print settings are made with; listed where a substitute draws them.
+// Other Windows names are only offered when they are the font being changed.
+const QStringList kWindowsNames = {QStringLiteral("宋体"), QStringLiteral("黑体")};
 
 int pointsOf(const QFont& f)
 {
