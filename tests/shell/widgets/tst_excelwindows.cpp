@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -355,6 +356,34 @@ private Q_SLOTS:
         }));
         QCOMPARE(c->EGrid().rowCount(), rowsBefore);
         QVERIFY(!c->history().canUndo());
+    }
+
+    // A worksheet the workbook lacks: the list names the one in the preview again before the
+    // message is up, not only once it is answered.
+    void worksheetBoxNamesThePreview()
+    {
+        QVERIFY(sheetWithRows());
+        QVERIFY(withImportDialog([&](TFrmDExcel* dlg) {
+            QVERIFY(dlg->openFile(m_book));
+            auto* sheets = control<QComboBox>(dlg, "CBXSheet");
+            int shownDuringMessage = -1;
+            bool messageSeen = false;
+            MessageBox::setTestMode(false);
+            QTimer::singleShot(0, this, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                messageSeen = true;
+                shownDuringMessage = sheets->currentIndex();
+                box->close();
+            });
+            sheets->setCurrentIndex(3);
+            MessageBox::setTestMode(true);
+            QVERIFY(messageSeen);
+            QCOMPARE(shownDuringMessage, 0);
+            QCOMPARE(sheets->currentIndex(), 0);
+            QCOMPARE(dlg->ExcelGrid().text(1, 1), QStringLiteral("A1"));
+        }));
     }
 
     // Choosing a worksheet before any file is open only chooses it.
