@@ -2,6 +2,7 @@
 
 #include "platform/widgets/FileDialog.h"
 #include "platform/widgets/GridTableModel.h"
+#include "platform/widgets/GridView.h"
 #include "shell/widgets/MainCommands.h"
 #include "sheet/widgets/SheetEditor.h"
 #include "sheet/widgets/TFrmChild.h"
@@ -148,7 +149,14 @@ void FormatBar::ShowCellFormat(int col, int row)
     const grid::GridStyle& s = g.style(g.cellStyle(col, row));
     m_syncing = true;
     const grid::GridFont f = g.cellFont(col, row);
-    showFont(f.name, SheetEditor::fontPoints(f));
+    const grid::GridCell* cell = g.cell(col, row);
+    if (cell && cell->font != 0) {
+        showFont(f.name, SheetEditor::fontPoints(f));
+    } else {
+        // A cell without a font of its own is drawn in the sheet view's font (the options').
+        const QFont shown = c->view()->font();
+        showFont(shown.family(), shown.pointSize() > 0 ? shown.pointSize() : qRound(shown.pointSizeF()));
+    }
     m_cmd.bold->setChecked(f.styleBits & grid::fsBold);
     m_cmd.italic->setChecked(f.styleBits & grid::fsItalic);
     m_cmd.underline->setChecked(f.styleBits & grid::fsUnderline);

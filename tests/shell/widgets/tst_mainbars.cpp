@@ -4,6 +4,7 @@
 #include "platform/AppSettings.h"
 #include "platform/TextCodec.h"
 #include "sheet/widgets/SheetEditor.h"
+#include "shell/widgets/TFrmOption.h"
 #include "shell/widgets/ToolBarCustomise.h"
 
 #include <QAction>
@@ -89,8 +90,16 @@ private Q_SLOTS:
         TFrmChild* c = newDocument(QStringLiteral("fonts.VKD"));
         QVERIFY(c);
         c->EGrid().setCurrentCell(scRemark, 3);
-        QCOMPARE(cmd().fontName->currentText(), c->EGrid().cellFont(scRemark, 3).name);
-        QCOMPARE(cmd().fontSize->currentText(), QString::number(SheetEditor::fontPoints(c->EGrid().cellFont(scRemark, 3))));
+        // A cell without a font of its own shows in the sheet's font, and so do the boxes.
+        QCOMPARE(cmd().fontName->currentText(), QStringLiteral("黑体"));
+        QCOMPARE(cmd().fontSize->currentText(), QStringLiteral("12"));
+        TAppOptions changed = m_main->settings().options();
+        changed.FontName = QStringLiteral("宋体");
+        changed.FontSize = 14;
+        applyOptionsToSheet(c, changed);
+        c->EGrid().setCurrentCell(scRemark, 4);
+        QCOMPARE(cmd().fontName->currentText(), QStringLiteral("宋体"));
+        QCOMPARE(cmd().fontSize->currentText(), QStringLiteral("14"));
         closeAllAnswering(QMessageBox::No);
         QTRY_VERIFY(!m_main->activeChild());
         QTRY_COMPARE(cmd().fontName->currentText(), QStringLiteral("黑体"));
