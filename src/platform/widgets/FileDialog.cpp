@@ -1,9 +1,10 @@
 #include "platform/widgets/FileDialog.h"
 
+#include "platform/widgets/FontDialog.h"
+
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QQueue>
 #include <QRegularExpression>
 
@@ -70,7 +71,9 @@ QFont FileDialog::getFont(QWidget* parent, const QFont& initial, bool* ok)
         *ok = !g_fonts.isEmpty();
         return g_fonts.isEmpty() ? initial : g_fonts.dequeue();
     }
-    return QFontDialog::getFont(ok, initial, parent);
+    FontDialog dialog(initial, parent);
+    *ok = dialog.exec() == QDialog::Accepted;
+    return *ok ? dialog.selectedFont() : initial;
 }
 
 void FileDialog::setTestMode(bool on)

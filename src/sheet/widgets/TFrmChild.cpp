@@ -277,9 +277,14 @@ void TFrmChild::loadResources()
     m_leftPanel->setResources(lib.nodes());
 }
 
+QString TFrmChild::positionText(int col, int row)
+{
+    return QStringLiteral("行:%1  列:%2").arg(row).arg(col);
+}
+
 void TFrmChild::onCurrentCellChanged(int col, int row)
 {
-    m_host->setStatusPanel(1, QStringLiteral("行:%1  列:%2").arg(row).arg(col));
+    m_host->setStatusPanel(1, positionText(col, row));
     m_host->setStatusPanel(0, TSheetCalc::kReadyStatus);
     m_host->setStatusPanel(3, QString());
     m_picker->cellChanged(col, row);

@@ -35,6 +35,9 @@ public:
               QWidget* parent = nullptr);
     ~TFrmChild() override;
 
+    // The status bar's position text of a cell.
+    static QString positionText(int col, int row);
+
     grid::DataGrid& EGrid() { return m_grid; }
     grid::DataGrid& GridPrint() { return m_print; }
     GridView* view() const { return m_view; }

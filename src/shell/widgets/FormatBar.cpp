@@ -2,6 +2,7 @@
 
 #include "platform/widgets/FileDialog.h"
 #include "platform/widgets/GridTableModel.h"
+#include "platform/widgets/GridView.h"
 #include "shell/widgets/MainCommands.h"
 #include "sheet/widgets/SheetEditor.h"
 #include "sheet/widgets/TFrmChild.h"
@@ -148,9 +149,14 @@ void FormatBar::ShowCellFormat(int col, int row)
     const grid::GridStyle& s = g.style(g.cellStyle(col, row));
     m_syncing = true;
     const grid::GridFont f = g.cellFont(col, row);
-    m_cmd.fontName->setCurrentFont(QFont(f.name));
-    m_cmd.fontName->setEditText(f.name);
-    m_cmd.fontSize->setCurrentText(QString::number(SheetEditor::fontPoints(f)));
+    const grid::GridCell* cell = g.cell(col, row);
+    if (cell && cell->font != 0) {
+        showFont(f.name, SheetEditor::fontPoints(f));
+    } else {
+        // A cell without a font of its own is drawn in the sheet view's font (the options').
+        const QFont shown = c->view()->font();
+        showFont(shown.family(), shown.pointSize() > 0 ? shown.pointSize() : qRound(shown.pointSizeF()));
+    }
     m_cmd.bold->setChecked(f.styleBits & grid::fsBold);
     m_cmd.italic->setChecked(f.styleBits & grid::fsItalic);
     m_cmd.underline->setChecked(f.styleBits & grid::fsUnderline);
@@ -161,6 +167,21 @@ void FormatBar::ShowCellFormat(int col, int row)
         m_cmd.alignRight->setChecked(a == grid::HAlign::Right);
     }
     m_syncing = false;
+}
+
+void FormatBar::ShowOptionFont(const QString& name, int points)
+{
+    m_syncing = true;
+    showFont(name, points);
+    m_syncing = false;
+}
+
+void FormatBar::showFont(const QString& name, int points)
+{
+    // The name as the sheet stores it (宋体), not the face this system draws it with.
+    m_cmd.fontName->setCurrentFont(QFont(name));
+    m_cmd.fontName->setEditText(name);
+    m_cmd.fontSize->setCurrentText(QString::number(points));
 }
 
 void FormatBar::connectActions()

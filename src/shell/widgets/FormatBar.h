@@ -17,11 +17,14 @@ public:
     FormatBar(QMainWindow* window, MainCommands& commands, std::function<TFrmChild*()> activeChild);
 
     void ShowCellFormat(int col, int row);
+    // With no sheet open: the font a new setting of the sheet font would give.
+    void ShowOptionFont(const QString& name, int points);
     // Call when the window's width changes.
     void placeBars();
 
 private:
     void connectActions();
+    void showFont(const QString& name, int points);
 
     QMainWindow* m_window;
     MainCommands& m_cmd;

@@ -157,8 +157,10 @@ TFrmDExcel::TFrmDExcel(TFrmChild* sheet, QWidget* parent)
     m_map->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_map->verticalHeader()->setDefaultSectionSize(m_map->fontMetrics().height() + 8);
     m_map->setItemDelegateForColumn(1, new LetterDelegate(m_map));
+    // A click on the highlighted cell opens no delayed editor: the letter typed right after the
+    // click opens it with itself instead of being swallowed.
     m_map->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
-                           | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+                           | QAbstractItemView::EditKeyPressed);
     m_map->setSelectionMode(QAbstractItemView::SingleSelection);
     m_map->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const QBrush fixed = palette().brush(QPalette::Button);
@@ -237,18 +239,15 @@ void TFrmDExcel::setMapping(int mappingRow, const QString& letters)
     m_map->item(mappingRow, 1)->setText(letters);
 }
 
-bool TFrmDExcel::load(const QString& path, int sheetIndex)
+bool TFrmDExcel::load(const QString& path, int sheetIndex, QString& error)
 {
-    QString error;
     bool ok;
     {
         WaitCursor wait;
         ok = LoadExcelSheet(path, sheetIndex, m_excel, error);
     }
-    if (!ok) {
-        MessageBox::error(this, error);
+    if (!ok)
         return false;
-    }
     m_loadedSheet = sheetIndex;
     m_file->setText(QDir::toNativeSeparators(path));
     m_path = path;
@@ -258,7 +257,11 @@ bool TFrmDExcel::load(const QString& path, int sheetIndex)
 
 bool TFrmDExcel::openFile(const QString& path)
 {
-    return load(path, m_sheetBox->currentIndex());
+    QString error;
+    if (load(path, m_sheetBox->currentIndex(), error))
+        return true;
+    MessageBox::error(this, error);
+    return false;
 }
 
 void TFrmDExcel::BtnOpenClick()
@@ -275,10 +278,14 @@ void TFrmDExcel::CBXSheetChange(int index)
     // Before a workbook is open the choice only says which worksheet to open.
     if (m_path.isEmpty())
         return;
-    if (!load(m_path, index)) {
-        // The list keeps naming the worksheet the preview shows.
-        const QSignalBlocker block(m_sheetBox);
-        m_sheetBox->setCurrentIndex(m_loadedSheet);
+    QString error;
+    if (!load(m_path, index, error)) {
+        // The list names the worksheet the preview shows, also while the message is up.
+        {
+            const QSignalBlocker block(m_sheetBox);
+            m_sheetBox->setCurrentIndex(m_loadedSheet);
+        }
+        MessageBox::error(this, error);
     }
 }
 

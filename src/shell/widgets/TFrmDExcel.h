@@ -36,7 +36,7 @@ public:
     void BtnExcelClick();
 
 private:
-    bool load(const QString& path, int sheetIndex);
+    bool load(const QString& path, int sheetIndex, QString& error);
 
     TFrmChild* m_sheet;
     grid::DataGrid m_excel;

@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -83,12 +84,29 @@ TFrmHelp::TFrmHelp(QWidget* parent)
     layout->addWidget(m_pages, 1);
     layout->addLayout(bottom);
     resize(660, 560);
+    placeBesideMenus(parent);
 
     connect(m_print, &QPushButton::clicked, this, &TFrmHelp::BtnPrintClick);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
     // The text has the keys from the start, so PageUp and PageDown page through it.
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int i) { m_memos[i]->setFocus(); });
     m_memos[HelpPage]->setFocus();
+}
+
+void TFrmHelp::placeBesideMenus(QWidget* owner)
+{
+    // On top of everything, so it must not sit on the main window's menu bar and tool bars:
+    // it opens at the right of the document area, below them.
+    auto* main = qobject_cast<QMainWindow*>(owner);
+    if (!main || !main->centralWidget() || !main->isVisible())
+        return;
+    const QWidget* area = main->centralWidget();
+    const QRect room(area->mapToGlobal(QPoint(0, 0)), area->size());
+    // Room for the window manager's frame and title bar around the client area.
+    const QSize frame(16, 40);
+    const QSize size = QSize(660, 560).boundedTo(room.size() - frame).expandedTo(QSize(320, 240));
+    resize(size);
+    move(std::max(room.left(), room.right() + 1 - size.width() - frame.width()), room.top());
 }
 
 QPlainTextEdit* TFrmHelp::memo(Page page) const

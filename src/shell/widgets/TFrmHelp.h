@@ -42,6 +42,7 @@ public:
 
 private:
     void BtnPrintClick();
+    void placeBesideMenus(QWidget* owner);
 
     QTabWidget* m_pages;
     QPlainTextEdit* m_memos[3];

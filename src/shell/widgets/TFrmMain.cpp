@@ -73,6 +73,9 @@ TFrmMain::TFrmMain(QWidget* parent)
         if (TFrmChild* c = activeChild()) {
             m_cmd->catalogue->setChecked(c->catalogueOpen());
             m_formatBar->ShowCellFormat(c->EGrid().currentCol(), c->EGrid().currentRow());
+            // The position is this window's; the statistics were of another window's selection.
+            m_status->setPanelText(1, TFrmChild::positionText(c->EGrid().currentCol(), c->EGrid().currentRow()));
+            m_status->setPanelText(3, QString());
         }
     });
     qApp->installEventFilter(this);
@@ -94,10 +97,20 @@ void TFrmMain::FormCreate()
     m_recent.LoadRecentFiles(programFile(QStringLiteral("Info.SYS")));
     rebuildRecentMenu();
     m_settings->LoadOptions(programFile(QStringLiteral("Config.ini")));
+    showOptionFont();
+    connect(m_settings, &AppSettings::changed, this, [this] {
+        if (!activeChild())
+            showOptionFont();
+    });
     m_status->setPanelText(0, QStringLiteral("就绪..."));
     m_status->setPanelText(2, kServiceLine);
     if (QScreen* s = QGuiApplication::primaryScreen())
         m_settings->setScreenHeight(s->geometry().height());
+}
+
+void TFrmMain::showOptionFont()
+{
+    m_formatBar->ShowOptionFont(m_settings->options().FontName, m_settings->options().FontSize);
 }
 
 void TFrmMain::showEvent(QShowEvent* event)
@@ -256,6 +269,7 @@ void TFrmMain::onChildDestroyed(const QString& path)
         // Nothing is left for the position and the statistics to describe.
         m_status->setPanelText(1, QString());
         m_status->setPanelText(3, QString());
+        showOptionFont();
     }
 }
 

@@ -68,6 +68,8 @@ protected:
 
 private:
     void FormCreate();
+    // The format bar's font boxes while no sheet is open.
+    void showOptionFont();
     void FormShow();
     void updateCaption();
     TFrmChild* createChild();

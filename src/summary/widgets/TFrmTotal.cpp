@@ -80,7 +80,10 @@ TFrmTotal* TFrmTotal::instance()
 }
 
 TFrmTotal::TFrmTotal(const CommandContext& context, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
+    // A dialog of the main window to the window manager, so it stays above it like the other
+    // tool windows; a plain window went behind the main window at its first click.
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_context(context)
     , m_sumModel(new NumberedModel(m_sum, this))
     , m_detailModel(new NumberedModel(m_detail, this))

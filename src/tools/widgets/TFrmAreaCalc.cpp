@@ -28,6 +28,27 @@ enum { ColNote, ColName, ColValue };
 class ParameterGrid : public QTableWidget {
 public:
     using QTableWidget::QTableWidget;
+
+    // Only the values take input: Tab goes from value to value (past the last one, on to the
+    // buttons), the arrows never land on a description where typing would be lost.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        const QModelIndex current = currentIndex();
+        const int row = current.isValid() ? current.row() : -1;
+        switch (action) {
+        case MoveNext:
+            return row + 1 < rowCount() ? model()->index(row + 1, ColValue) : QModelIndex();
+        case MovePrevious:
+            return row > 0 ? model()->index(row - 1, ColValue) : QModelIndex();
+        case MoveLeft:
+        case MoveRight:
+            return current.isValid() ? model()->index(row, ColValue) : current;
+        default: {
+            const QModelIndex to = QTableWidget::moveCursor(action, modifiers);
+            return to.isValid() ? model()->index(to.row(), ColValue) : to;
+        }
+        }
+    }
     void commitEditor()
     {
         if (state() != QAbstractItemView::EditingState)
@@ -79,8 +100,10 @@ TFrmAreaCalc::TFrmAreaCalc(TFrmChild* sheet, QWidget* parent, const QString& pat
     m_grid->horizontalHeader()->setSectionsClickable(false);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
-                            | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // No edit on a click of the highlighted cell: that edit opens only after the double-click
+    // time, and the keys typed meanwhile were lost. A key opens the editor with itself.
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                            | QAbstractItemView::AnyKeyPressed);
     m_grid->setTabKeyNavigation(true);
     QPalette pal = m_grid->palette();
     pal.setColor(QPalette::Base, QColor(0xf4, 0xf4, 0xf4));
@@ -131,6 +154,9 @@ TFrmAreaCalc::TFrmAreaCalc(TFrmChild* sheet, QWidget* parent, const QString& pat
         ComBoxXCChange();
     }
     connect(m_shape, &QComboBox::currentIndexChanged, this, &TFrmAreaCalc::ComBoxXCChange);
+    // The values are what the user came to type; the shape box is a click away.
+    if (m_grid->rowCount() > 0)
+        m_grid->setFocus();
 }
 
 void TFrmAreaCalc::ComBoxXCChange()

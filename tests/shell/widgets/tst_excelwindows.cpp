@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -264,6 +265,32 @@ private Q_SLOTS:
         }));
     }
 
+    // A click on the highlighted letter cell and a letter typed at once: the letter is the
+    // mapping, and its column goes in.
+    void mappingLetterTypedAfterClick()
+    {
+        TFrmChild* c = sheetWithRows();
+        QVERIFY(c);
+        QVERIFY(withImportDialog([&](TFrmDExcel* dlg) {
+            QVERIFY(dlg->openFile(m_book));
+            QApplication::setActiveWindow(dlg);
+            QVERIFY(QTest::qWaitForWindowActive(dlg));
+            auto* map = control<QTableWidget>(dlg, "XGrid");
+            map->setFocus();
+            map->setCurrentCell(1, 1);   // 构件名称
+            QVERIFY(map->item(1, 1)->isSelected());
+            QTest::mouseClick(map->viewport(), Qt::LeftButton, {}, map->visualItemRect(map->item(1, 1)).center());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_COMPARE(dlg->mapping()[1], QStringLiteral("B"));
+            control<QSpinBox>(dlg, "SpinBeginRow")->setValue(2);
+            control<QSpinBox>(dlg, "SpinEndRow")->setValue(2);
+            control<QPushButton>(dlg, "BtnExcel")->click();
+            QVERIFY(!dlg->isVisible());
+        }));
+        QCOMPARE(c->EGrid().text(scMemberName, 2), QStringLiteral("B2"));
+    }
+
     void noMappingKeepsDialogOpen()
     {
         TFrmChild* c = sheetWithRows();
@@ -329,6 +356,34 @@ private Q_SLOTS:
         }));
         QCOMPARE(c->EGrid().rowCount(), rowsBefore);
         QVERIFY(!c->history().canUndo());
+    }
+
+    // A worksheet the workbook lacks: the list names the one in the preview again before the
+    // message is up, not only once it is answered.
+    void worksheetBoxNamesThePreview()
+    {
+        QVERIFY(sheetWithRows());
+        QVERIFY(withImportDialog([&](TFrmDExcel* dlg) {
+            QVERIFY(dlg->openFile(m_book));
+            auto* sheets = control<QComboBox>(dlg, "CBXSheet");
+            int shownDuringMessage = -1;
+            bool messageSeen = false;
+            MessageBox::setTestMode(false);
+            QTimer::singleShot(0, this, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                messageSeen = true;
+                shownDuringMessage = sheets->currentIndex();
+                box->close();
+            });
+            sheets->setCurrentIndex(3);
+            MessageBox::setTestMode(true);
+            QVERIFY(messageSeen);
+            QCOMPARE(shownDuringMessage, 0);
+            QCOMPARE(sheets->currentIndex(), 0);
+            QCOMPARE(dlg->ExcelGrid().text(1, 1), QStringLiteral("A1"));
+        }));
     }
 
     // Choosing a worksheet before any file is open only chooses it.

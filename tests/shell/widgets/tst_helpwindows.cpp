@@ -59,6 +59,12 @@ private Q_SLOTS:
         QVERIFY(help && help->isVisible());
         QCOMPARE(help->windowTitle(), QStringLiteral("帮助"));
         QVERIFY(help->windowFlags() & Qt::WindowStaysOnTopHint);
+        // On top, but below the main window's menu bar and tool bars, which stay usable.
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        const QRect document(m_main->centralWidget()->mapToGlobal(QPoint(0, 0)), m_main->centralWidget()->size());
+        QVERIFY2(document.contains(help->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(help->frameGeometry().x()).arg(help->frameGeometry().y())
+                                .arg(help->frameGeometry().width()).arg(help->frameGeometry().height())));
         QCOMPARE(help->pages()->count(), 3);
         QCOMPARE(help->pages()->tabText(0), QStringLiteral("帮助(&H)"));
         QCOMPARE(help->pages()->tabText(1), QStringLiteral("约定计算规则(&S)"));

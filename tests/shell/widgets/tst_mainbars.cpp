@@ -1,7 +1,10 @@
 #include "support/widgets/MainWindowFixture.h"
 
 #include "sheet/SheetLayout.h"
+#include "platform/AppSettings.h"
+#include "platform/TextCodec.h"
 #include "sheet/widgets/SheetEditor.h"
+#include "shell/widgets/TFrmOption.h"
 #include "shell/widgets/ToolBarCustomise.h"
 
 #include <QAction>
@@ -72,6 +75,42 @@ private Q_SLOTS:
         if (hei >= 0)
             QCOMPARE(g.cellFont(scRemark, 1).name, QStringLiteral("宋体"));
         QCOMPARE(SheetEditor::fontPoints(g.cellFont(scRemark, 1)), 14);
+    }
+
+    // Without a sheet the font boxes show the options' font, from the start, after the
+    // options change and after the last sheet closes; with one, the sheet's.
+    void fontBoxesWithoutSheet()
+    {
+        QCOMPARE(cmd().fontName->currentText(), QStringLiteral("宋体"));
+        QCOMPARE(cmd().fontSize->currentText(), QStringLiteral("9"));
+        restartWith(textcodec::toGbk(QStringLiteral("[System]\r\nFontName=黑体\r\nFontSize=12\r\n")));
+        QCOMPARE(cmd().fontName->currentText(), QStringLiteral("黑体"));
+        QCOMPARE(cmd().fontSize->currentText(), QStringLiteral("12"));
+
+        TFrmChild* c = newDocument(QStringLiteral("fonts.VKD"));
+        QVERIFY(c);
+        c->EGrid().setCurrentCell(scRemark, 3);
+        // A cell without a font of its own shows in the sheet's font, and so do the boxes.
+        QCOMPARE(cmd().fontName->currentText(), QStringLiteral("黑体"));
+        QCOMPARE(cmd().fontSize->currentText(), QStringLiteral("12"));
+        TAppOptions changed = m_main->settings().options();
+        changed.FontName = QStringLiteral("宋体");
+        changed.FontSize = 14;
+        applyOptionsToSheet(c, changed);
+        c->EGrid().setCurrentCell(scRemark, 4);
+        QCOMPARE(cmd().fontName->currentText(), QStringLiteral("宋体"));
+        QCOMPARE(cmd().fontSize->currentText(), QStringLiteral("14"));
+        closeAllAnswering(QMessageBox::No);
+        QTRY_VERIFY(!m_main->activeChild());
+        QTRY_COMPARE(cmd().fontName->currentText(), QStringLiteral("黑体"));
+        QCOMPARE(cmd().fontSize->currentText(), QStringLiteral("12"));
+
+        TAppOptions o = m_main->settings().options();
+        o.FontName = QStringLiteral("宋体");
+        o.FontSize = 10;
+        m_main->settings().setOptions(o);
+        QCOMPARE(cmd().fontName->currentText(), QStringLiteral("宋体"));
+        QCOMPARE(cmd().fontSize->currentText(), QStringLiteral("10"));
     }
 
     void toolBarsFitTheScreen_data()

@@ -6,7 +6,9 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextCodec.h"
+#include "platform/widgets/FontDialog.h"
 #include "platform/widgets/GridItemDelegate.h"
+#include "platform/widgets/GridPainter.h"
 #include "platform/widgets/InputTextDialog.h"
 #include "sheet/SheetFiles.h"
 #include "sheet/SheetLayout.h"
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -88,12 +91,63 @@ class TestOptionDialogs : public QObject, protected MainWindowFixture {
     }
 
 private Q_SLOTS:
-    void initTestCase() { setUpTestCase(); }
+    void initTestCase()
+    {
+        setUpTestCase();
+        // As the program starts: the Windows face names drawn by the faces installed here.
+        gridprint::installChineseFontSubstitutions();
+    }
     void init() { openMainWindow(); }
     void cleanup()
     {
         closeMainWindow();
         QDir().rmdir(configPath());
+    }
+
+    // The font dialog shows the sheet font by the name the options keep (宋体, 黑体, or one
+    // this system lacks) and gives it back: a new size alone writes no other face.
+    void fontDialogKeepsTheName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Song") << "宋体";
+        QTest::newRow("Hei") << "黑体";
+        QTest::newRow("installed face") << "DejaVu Sans";
+        QTest::newRow("face not on this system") << "Tahoma";
+    }
+    void fontDialogKeepsTheName()
+    {
+        QFETCH(QString, name);
+        restartWith(textcodec::toGbk(QStringLiteral("[System]\r\nFontName=%1\r\nFontSize=9\r\n").arg(name)));
+        QString shownName;
+        whenShown<TFrmOption>([&](TFrmOption* d) {
+            QCOMPARE(d->TxtFontName->text(), name);
+            FileDialog::setTestMode(false);
+            QTimer::singleShot(0, this, [&] {
+                auto* fonts = qobject_cast<FontDialog*>(QApplication::activeModalWidget());
+                if (!fonts) {
+                    if (QWidget* w = QApplication::activeModalWidget())
+                        w->close();
+                    return;
+                }
+                shownName = fonts->familyList()->currentItem()->text();
+                QCOMPARE(fonts->sizeBox()->currentText(), QStringLiteral("9"));
+                fonts->sizeBox()->setCurrentText(QStringLiteral("12"));
+                fonts->accept();
+            });
+            d->BtnFont->click();
+            FileDialog::setTestMode(true);
+            QCOMPARE(d->TxtFontName->text(), name);
+            QCOMPARE(d->TxtFontSize->text(), QStringLiteral("12"));
+            click(d, "BtnOK");
+        });
+        cmd().options->trigger();
+        QVERIFY(m_seen);
+        QCOMPARE(shownName, name);
+        IniFile ini;
+        QVERIFY(ini.load(configPath()));
+        QCOMPARE(ini.value(QStringLiteral("System"), QStringLiteral("FontName")), name);
+        QCOMPARE(ini.value(QStringLiteral("System"), QStringLiteral("FontSize")), QStringLiteral("12"));
+        QCOMPARE(m_main->settings().options().FontName, name);
     }
 
     void commandsAreReal()

@@ -18,6 +18,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -421,6 +423,32 @@ private Q_SLOTS:
         closeAllAnswering(QMessageBox::No);
         QTRY_COMPARE(m_main->statusPanels()->panelText(1), QString());
         QCOMPARE(m_main->statusPanels()->panelText(3), QString());
+    }
+
+    // 行/列 and the statistics are those of the window that becomes active, not of the last
+    // window whose current cell moved.
+    void statusPanelsFollowTheActiveWindow()
+    {
+        TFrmChild* first = newDocument(QStringLiteral("first.VKD"));
+        QVERIFY(first);
+        first->view()->goToCell(scMemberName, 5);
+        TFrmChild* second = newDocument(QStringLiteral("second.VKD"));
+        QVERIFY(second);
+        typeInto(second, scRemark, 8, QStringLiteral("4"));
+        QWidget* vp = second->view()->viewport();
+        QTest::mouseClick(vp, Qt::LeftButton, {}, cellCentre(second, scRemark, 8));
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::ShiftModifier, cellCentre(second, scRemark, 9));
+        QCOMPARE(m_main->statusPanels()->panelText(1), QStringLiteral("行:9  列:%1").arg(int(scRemark)));
+        QVERIFY(!m_main->statusPanels()->panelText(3).isEmpty());
+
+        QMdiArea* mdi = m_main->mdiArea();
+        mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
+        QCOMPARE(m_main->activeChild(), first);
+        QCOMPARE(m_main->statusPanels()->panelText(1), QStringLiteral("行:5  列:%1").arg(int(scMemberName)));
+        QCOMPARE(m_main->statusPanels()->panelText(3), QString());
+        mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second->parentWidget()));
+        QCOMPARE(m_main->statusPanels()->panelText(1), QStringLiteral("行:9  列:%1").arg(int(scRemark)));
+        closeAllAnswering(QMessageBox::No);
     }
 };
 

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 using namespace steelsummary;
 
@@ -79,6 +80,10 @@ void TestFrmTotal::opensOnceAndShowsDetail()
     TFrmTotal* w = open();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("钢材汇总表"));
+    // Kept above the main window, as the other tool windows are: a dialog of it to the window manager.
+    QCOMPARE(w->windowType(), Qt::Dialog);
+    QVERIFY(w->windowHandle());
+    QCOMPARE(w->windowHandle()->transientParent(), m_main->windowHandle());
     QCOMPARE(w->size(), QSize(676, 737));
     QCOMPARE(w->toolBar()->actions().size(), 7);  // five buttons, two separators
     QCOMPARE(w->recomputeAction()->toolTip(), QStringLiteral("重新汇总"));

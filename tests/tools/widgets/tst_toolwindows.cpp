@@ -66,6 +66,13 @@ void typeText(QLineEdit* box, const QString& text)
     QTest::keyClicks(box, text);
 }
 
+// Keys as the keyboard sends them: each to whichever widget has the focus at that moment.
+void typeKeys(const QString& text)
+{
+    for (QChar ch : text)
+        QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+}
+
 void clickItem(QListWidget* list, int row)
 {
     const QRect r = list->visualItemRect(list->item(row));
@@ -384,6 +391,36 @@ private Q_SLOTS:
         }
         closeAllAnswering(QMessageBox::No);
         closeMainWindow();
+    }
+
+    // Typing as a user does: the keys go to the first value cell as soon as the window is up,
+    // and a click on the highlighted value cell followed at once by typing keeps every digit.
+    void generatorTakesTypedValues_data()
+    {
+        QTest::addColumn<bool>("clickFirst");
+        QTest::newRow("focus starts in the first value") << false;
+        QTest::newRow("click on the highlighted cell, type at once") << true;
+    }
+    void generatorTakesTypedValues()
+    {
+        QFETCH(bool, clickFirst);
+        TFrmAreaCalc w(nullptr, nullptr, writeFile(QStringLiteral("AreaExp.XML"), kAreaExp));
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTableWidget* grid = w.AGrid();
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(grid->currentRow(), 0);
+        QCOMPARE(grid->currentColumn(), 2);
+        if (clickFirst) {
+            QVERIFY(grid->item(0, 2)->isSelected());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, 2)).center());
+        }
+        typeKeys(QStringLiteral("1500"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        typeKeys(QStringLiteral("300"));
+        QTest::mouseClick(w.BtnMake(), Qt::LeftButton);
+        QCOMPARE(w.TxtFormula()->text(), QStringLiteral("1500*300/1000000"));
     }
 
     void unreadableDataFiles_data()
