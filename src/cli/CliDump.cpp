@@ -6,6 +6,7 @@
 #include "docfile/RecordIds.h"
 #include "platform/ByteIo.h"
 #include "platform/FileFormat.h"
+#include "platform/InputFile.h"
 
 #include <QFile>
 
@@ -31,12 +32,12 @@ int runDump(const QStringList& args)
         return kExitUsage;
     }
     const QString path = args.front();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        printErr(fileformats::cannotOpenMessage(path));
+    QByteArray bytes;
+    QString why;
+    if (!inputfile::readAll(path, inputfile::kDocumentLimit, bytes, &why)) {
+        printErr(QStringLiteral("无法打开文件“%1”：%2").arg(path, why));
         return kExitUsage;
     }
-    const QByteArray bytes = f.readAll();
     // A document starts with a BOF; anything else (a CSV, a picture) would be listed as
     // records made up of its text, so it is refused before a line is printed.
     qint64 pos = 0;

@@ -3,6 +3,8 @@
 #include "platform/AtomicFile.h"
 
 #include <QDate>
+#include "platform/InputFile.h"
+
 #include <QFile>
 #include <QHash>
 #include <QLocale>
@@ -1327,12 +1329,13 @@ bool readWorksheet(const QByteArray& file, int index, Worksheet& out, QString& e
 
 bool readWorksheet(const QString& path, int index, Worksheet& out, QString& error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("无法打开文件“%1”：%2").arg(path, f.errorString());
+    QByteArray bytes;
+    QString why;
+    if (!inputfile::readAll(path, inputfile::kWorkbookLimit, bytes, &why)) {
+        error = QStringLiteral("无法打开文件“%1”：%2").arg(path, why);
         return false;
     }
-    return readWorksheet(f.readAll(), index, out, error, path);
+    return readWorksheet(bytes, index, out, error, path);
 }
 
 bool worksheetNames(const QByteArray& file, QStringList& names, QString& error, const QString& path)
