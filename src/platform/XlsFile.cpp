@@ -1,10 +1,11 @@
 #include "platform/XlsFile.h"
 
 #include "platform/AtomicFile.h"
-
-#include <QDate>
 #include "platform/InputFile.h"
 
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QLocale>
@@ -21,9 +22,13 @@
 #include <gsf/gsf-utils.h>
 #include <xlsxwriter.h>
 
+#include <signal.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -633,11 +638,36 @@ bool writeXls(const grid::DataGrid& g, const QString& sheetName, const QString& 
     return true;
 }
 
+namespace {
+
+// The scratch folders of .xlsx exports carry the process id: a kill -9 runs no destructor, so
+// the next export removes what a process no longer running left behind.
+const QLatin1String kScratchPrefix("varnek-xlsx-");
+
+void removeStaleScratch()
+{
+    QDir tmp(QDir::tempPath());
+    for (const QString& name : tmp.entryList({kScratchPrefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QStringList parts = name.mid(kScratchPrefix.size()).split(u'-');
+        bool ok = false;
+        const qint64 pid = parts.value(0).toLongLong(&ok);
+        if (parts.size() != 2 || !ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;  // still running, or not ours to judge
+        QDir(tmp.filePath(name)).removeRecursively();
+    }
+}
+
+} // namespace
+
 bool writeXlsx(const grid::DataGrid& g, const QString& sheetName, const QString& path, QString& error)
 {
     // The library writes a file of its own; it goes into a scratch folder and is then put
     // in place atomically like every other save.
-    QTemporaryDir dir;
+    removeStaleScratch();
+    QTemporaryDir dir(QDir::tempPath() + u'/' + kScratchPrefix + QString::number(QCoreApplication::applicationPid())
+                      + QStringLiteral("-XXXXXX"));
     if (!dir.isValid()) {
         error = QStringLiteral("无法建立临时文件夹");
         return false;
