@@ -35,7 +35,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     again.parse(text);
     TAppOptions back;
     readOptions(back, again);
-    if (!(back == options))
+    // A line break inside a text cannot stand in a line of the file and is dropped on the
+    // write; everything else reads back as it was, and a second round changes nothing.
+    auto oneLine = [](TAppOptions o) {
+        for (QString* t : {&o.FontName, &o.FilePath}) {
+            t->remove(u'\r');
+            t->remove(u'\n');
+        }
+        return o;
+    };
+    if (!(oneLine(back) == oneLine(options)))
+        __builtin_trap();
+    IniFile second;
+    writeOptions(back, second);
+    IniFile secondRead;
+    secondRead.parse(second.toText());
+    TAppOptions stable;
+    readOptions(stable, secondRead);
+    if (!(stable == back))
         __builtin_trap();
 
     // Report.ini is read from a file; one per process, in memory where the system has it.
