@@ -1,6 +1,7 @@
 // Any bytes as a steel library file (GcData.XML or an exchange file): reading the lists,
-// picking, adding and merging must not crash, and whatever was read must be written and read
-// back to the same lists.
+// picking, adding and merging must not crash, whatever was read must be saved and read back
+// to the same lists, and a save is never more than a fixed factor larger than what was read
+// (nesting once made it grow as the square of the depth).
 
 #include "steel/SteelLibrary.h"
 #include "sheet/SteelPick.h"
@@ -24,8 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A GBK file may carry bytes that decode to no character in names GBK cannot write back;
     // everything that reads again must read as the same lists.
+    const QByteArray saved = lib.document().toBytes();
+    // Indentation is at most 64 levels of two blanks a line; a character GBK lacks becomes a
+    // character reference of at most ten bytes.
+    if (saved.size() > 40 * qsizetype(size) + 4096)
+        __builtin_trap();
     SteelLibrary again;
-    if (again.loadBytes(lib.document().toBytes(), QString())
+    if (again.loadBytes(saved, QString())
         && (again.steelTypes() != types || again.steelSpecs() != specs || again.steelGrades() != grades))
         __builtin_trap();
 
@@ -33,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     merged.appendSteelType(QStringLiteral("1"), QStringLiteral("x"));
     merged.mergeLibrary(again);
     merged.removeSteelType(0);
-    merged.document().toBytes();
+    if (merged.document().toBytes().size() > 80 * qsizetype(size) + 8192)
+        __builtin_trap();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "docfile/RecordIds.h"
 #include "platform/ByteIo.h"
 #include "platform/FileFormat.h"
+#include "platform/InputFile.h"
 
 #include <QFile>
 
@@ -18,10 +19,10 @@ int runDump(const QStringList& args)
     if (args.size() != 1)
         return fail(QStringLiteral("dump 需要一个文档（只能一个）"));
     const QString path = args.front();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return fail(fileformats::cannotOpenMessage(path));
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes;
+    QString why;
+    if (!inputfile::readAll(path, inputfile::kDocumentLimit, bytes, &why))
+        return fail(QStringLiteral("无法打开文件“%1”：%2").arg(path, why));
     // A document starts with a BOF; anything else (a CSV, a picture) would be listed as
     // records made up of its text, so it is refused before a line is printed.
     qint64 pos = 0;

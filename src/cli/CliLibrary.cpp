@@ -1,6 +1,7 @@
 #include "cli/CliLibrary.h"
 
 #include "cli/CliCommands.h"
+#include "platform/InputFile.h"
 #include "platform/ProgramFolder.h"
 #include "sheet/SheetLayout.h"
 #include "sheet/SteelPick.h"
@@ -39,6 +40,13 @@ bool onlyChars(const QString& text, QStringView allowed)
     return true;
 }
 
+// Empty, or digits with at most one point among them: "...." or "1.2.3" would go into the
+// library as a unit weight no sheet can compute with.
+bool numberOrEmpty(const QString& text)
+{
+    return text.isEmpty() || (onlyChars(text, u".") && text.count(u'.') <= 1 && text != QLatin1String("."));
+}
+
 // The checks of the entry dialog: code and name present, the code in digits, unit weight
 // and area in digits and points. Texts are trimmed as the dialog trims what was typed.
 QString checkAction(Action& a)
@@ -52,8 +60,8 @@ QString checkAction(Action& a)
         return QStringLiteral("参数输入不全：代号和名称不能为空");
     if (!onlyChars(a.args[code], u""))
         return QStringLiteral("代号“%1”只能由数字组成").arg(a.args[code]);
-    if (a.op == Op::AddSpec && (!onlyChars(a.args[3], u".") || !onlyChars(a.args[5], u".")))
-        return QStringLiteral("单重和表面积只能由数字和小数点组成");
+    if (a.op == Op::AddSpec && (!numberOrEmpty(a.args[3]) || !numberOrEmpty(a.args[5])))
+        return QStringLiteral("单重和表面积只能由数字和一个小数点组成");
     return QString();
 }
 
@@ -209,8 +217,11 @@ int runLibrary(const QStringList& args)
     if (file.isEmpty())
         file = programFile(QStringLiteral("GcData.XML"));
 
-    if (!QFileInfo(file).isFile())
+    // A folder, a device or a pipe is named for what it is; a missing file keeps its own words.
+    if (!QFileInfo::exists(file))
         return fail(QStringLiteral("钢材库文件“%1”不存在").arg(QDir::toNativeSeparators(file)));
+    if (const QString why = inputfile::check(file, inputfile::kLibraryLimit); !why.isEmpty())
+        return fail(QStringLiteral("无法打开钢材库文件“%1”：%2").arg(QDir::toNativeSeparators(file), why));
     SteelLibrary lib;
     if (!lib.LoadSteelLibrary(file))
         return fail(lib.errorString());

@@ -3,6 +3,7 @@
 #include "docfile/GridStreamInternal.h"
 #include "docfile/RecordIds.h"
 #include "platform/AtomicFile.h"
+#include "platform/InputFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -169,16 +170,11 @@ ReadStatus LoadFromStream(DataGrid& g, QIODevice& in, QString* message)
 
 ReadStatus LoadFromFile(DataGrid& g, const QString& path, QString* message)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    QString why;
+    if (!inputfile::readAll(path, inputfile::kDocumentLimit, bytes, &why)) {
         if (message)
-            *message = f.errorString();
-        return ReadStatus::Damaged;
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        if (message)
-            *message = f.errorString();
+            *message = why;
         return ReadStatus::Damaged;
     }
     g.clearValues();

@@ -85,6 +85,8 @@ private:
             return true;
         if (col < m_declaredCols && row < m_declaredRows)
             ++m_cut.records;
+        else
+            ++m_outside;  // a size field that lies (negative, zero) must not hide the cells
         return false;
     }
     void reportCut();
@@ -132,10 +134,23 @@ private:
     struct {
         qint64 records = 0;  // cell, row and attached-text records beyond the cap
     } m_cut;
+    qint64 m_outside = 0;  // cell and attached-text records outside the size the document gives
 };
 
 void Applier::reportCut()
 {
+    if (m_outside > 0) {
+        const QString message = QStringLiteral("表格大小为 %1 行 %2 列，文件中另有 %3 条单元格记录在此之外，未读入")
+                                    .arg(m_g.rowCount())
+                                    .arg(m_g.colCount())
+                                    .arg(m_outside);
+        if (m_result.damaged) {
+            m_result.message += QLatin1Char('\n') + message;
+        } else {
+            m_result.damaged = true;
+            m_result.message = message;
+        }
+    }
     if (m_declaredRows <= kMaxRows && m_declaredCols <= kMaxCols)
         return;
     // The cap protects memory; what it cuts off is reported, so that the sheet is not saved over
@@ -866,6 +881,10 @@ ReadResult readStream(DataGrid& g, const QByteArray& bytes, int dpi)
     }
 
     flushShareString();
+    // A stream that ends before any sheet (a file of zero bytes, a length that threw the
+    // framing off into a TERMINATOR) holds nothing to show: damaged, never an empty sheet.
+    if (sheets.empty() && !result.damaged)
+        fail(readFailedMessage());
     // The pictures of the globals come first, so that cells can point into them.
     for (const GridPicture& p : gl.pictures)
         g.pictures().push_back(p);

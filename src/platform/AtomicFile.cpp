@@ -1,7 +1,11 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/InputFile.h"
+
 #include <QDir>
 #include <QFileInfo>
+
+#include <limits>
 
 namespace {
 
@@ -114,12 +118,7 @@ bool AtomicFile::writeFile(const QString& path, const QByteArray& bytes, QString
 
 QString readFailureReason(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("文件不存在");
-    if (info.isDir())
-        return QStringLiteral("这是一个文件夹");
-    if (!info.isReadable())
-        return QStringLiteral("没有读取权限");
-    return QStringLiteral("无法读取");
+    // Says what the path is (a folder, a device, a pipe) before anything else.
+    const QString why = inputfile::check(path, std::numeric_limits<qint64>::max());
+    return why.isEmpty() ? QStringLiteral("无法读取") : why;
 }

@@ -1,5 +1,8 @@
 #include "platform/DocumentBackup.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/InputFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,8 +28,12 @@ QString BackupDocument(const QString& docPath, const QString& programFolder, con
     const QString target = dir.filePath(backupFolderName() + u'/' + backupFileName(docPath, when));
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(docPath).absoluteFilePath())
         return QString();
-    QFile::remove(target);
-    return QFile::copy(docPath, target) ? target : QString();
+    // The copy of the same second is replaced only by a complete new one: a source that cannot
+    // be read, a full disk or a kill halfway leave it as it was.
+    QByteArray bytes;
+    if (!inputfile::readAll(docPath, inputfile::kDocumentLimit, bytes))
+        return QString();
+    return AtomicFile::writeFile(target, bytes) ? target : QString();
 }
 
 } // namespace backup

@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/InputFile.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
@@ -26,12 +27,12 @@ bool isComment(const QString& t)
 
 bool IniFile::load(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (!inputfile::readAll(path, inputfile::kSettingsLimit, bytes)) {
         m_lines.clear();
         return false;
     }
-    parse(textcodec::fromGbk(f.readAll()));
+    parse(textcodec::fromGbk(bytes));
     return true;
 }
 

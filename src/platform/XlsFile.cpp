@@ -1,9 +1,12 @@
 #include "platform/XlsFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/InputFile.h"
 #include "platform/grid/GridExtent.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QLocale>
@@ -20,9 +23,13 @@
 #include <gsf/gsf-utils.h>
 #include <xlsxwriter.h>
 
+#include <signal.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -791,12 +798,37 @@ bool writeXls(const grid::DataGrid& g, const QString& sheetName, const QString& 
     return true;
 }
 
+namespace {
+
+// The scratch folders of .xlsx exports carry the process id: a kill -9 runs no destructor, so
+// the next export removes what a process no longer running left behind.
+const QLatin1String kScratchPrefix("varnek-xlsx-");
+
+void removeStaleScratch()
+{
+    QDir tmp(QDir::tempPath());
+    for (const QString& name : tmp.entryList({kScratchPrefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QStringList parts = name.mid(kScratchPrefix.size()).split(u'-');
+        bool ok = false;
+        const qint64 pid = parts.value(0).toLongLong(&ok);
+        if (parts.size() != 2 || !ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;  // still running, or not ours to judge
+        QDir(tmp.filePath(name)).removeRecursively();
+    }
+}
+
+} // namespace
+
 bool writeXlsx(const grid::DataGrid& g, const QString& sheetName, const QString& path, QString& error,
                const ColumnKinds& kinds)
 {
     // The library writes a file of its own; it goes into a scratch folder and is then put
     // in place atomically like every other save.
-    QTemporaryDir dir;
+    removeStaleScratch();
+    QTemporaryDir dir(QDir::tempPath() + u'/' + kScratchPrefix + QString::number(QCoreApplication::applicationPid())
+                      + QStringLiteral("-XXXXXX"));
     if (!dir.isValid()) {
         error = QStringLiteral("无法建立临时文件夹");
         return false;
@@ -1496,12 +1528,13 @@ bool readWorksheet(const QByteArray& file, int index, Worksheet& out, QString& e
 
 bool readWorksheet(const QString& path, int index, Worksheet& out, QString& error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("无法打开文件“%1”：%2").arg(path, f.errorString());
+    QByteArray bytes;
+    QString why;
+    if (!inputfile::readAll(path, inputfile::kWorkbookLimit, bytes, &why)) {
+        error = QStringLiteral("无法打开文件“%1”：%2").arg(path, why);
         return false;
     }
-    return readWorksheet(f.readAll(), index, out, error, path);
+    return readWorksheet(bytes, index, out, error, path);
 }
 
 bool worksheetNames(const QByteArray& file, QStringList& names, QString& error, const QString& path)

@@ -1,6 +1,7 @@
 #include "platform/XmlDocument.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/InputFile.h"
 #include "platform/TextCodec.h"
 
 #include <QDir>
@@ -18,6 +19,9 @@ constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | 
 // The declaration is written only when the document has one: a file read without it stays so.
 constexpr unsigned kFormatOptions = pugi::format_indent | pugi::format_no_declaration;
 const QByteArray kBom("\xEF\xBB\xBF", 3);
+// Real files nest five levels. Saving indents every line by its depth, so a file of thousands of
+// nested elements would grow as the square of its depth on the next save.
+constexpr int kMaxDepth = 64;
 
 char lowerAscii(char c)
 {
@@ -72,6 +76,32 @@ QString statusText(pugi::xml_parse_status s)
     case pugi::status_no_document_element: return QStringLiteral("文件中没有内容");
     default: return QStringLiteral("格式错误");
     }
+}
+
+// The offset of the first element nested deeper than kMaxDepth, or -1. Walked without recursion:
+// the tree may be as deep as the file is long.
+ptrdiff_t tooDeepElement(const pugi::xml_document& doc)
+{
+    int depth = 0;
+    pugi::xml_node n = doc.first_child();
+    while (n) {
+        if (n.type() == pugi::node_element && depth + 1 > kMaxDepth)
+            return n.offset_debug();
+        if (n.first_child()) {
+            n = n.first_child();
+            ++depth;
+            continue;
+        }
+        while (n && !n.next_sibling()) {
+            n = n.parent();
+            --depth;
+            if (n == doc)
+                return -1;
+        }
+        if (n)
+            n = n.next_sibling();
+    }
+    return -1;
 }
 
 // Collects pugixml's output with CR LF line ends: the library files are edited with
@@ -173,10 +203,11 @@ void XmlDocument::setDeclaredEncoding(const char* name)
 
 bool XmlDocument::load(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    QString why;
+    if (!inputfile::open(f, path, inputfile::kLibraryLimit, &why)) {
         m_doc.reset();
-        m_error = QStringLiteral("无法打开文件“%1”：%2").arg(QDir::toNativeSeparators(path), readFailureReason(path));
+        m_error = QStringLiteral("无法打开文件“%1”：%2").arg(QDir::toNativeSeparators(path), why);
         m_errorLine = m_errorColumn = 0;
         return false;
     }
@@ -205,13 +236,11 @@ bool XmlDocument::load(const QString& path)
             m_encoding = bom ? XmlEncoding::Utf8Bom : XmlEncoding::Utf8;
             // pugixml skips the byte-order mark itself.
             const pugi::xml_parse_result r = m_doc.load_buffer_inplace_own(buffer, size_t(size), kParseOptions, pugi::encoding_utf8);
-            if (r)
+            if (r && tooDeepElement(m_doc) < 0)
                 return true;
-            QFile again(path);
             QByteArray bytes;
-            if (again.open(QIODevice::ReadOnly))
-                bytes = again.readAll();
-            return loadBytes(bytes, path);  // the same failure, with line and column
+            inputfile::readAll(path, inputfile::kLibraryLimit, bytes);
+            return loadBytes(bytes, path);  // the same failure, with line and column (parsing changed the buffer)
         }
     }
     return loadBytes(f.readAll(), path);
@@ -235,11 +264,12 @@ bool XmlDocument::loadBytes(const QByteArray& bytes, const QString& fileName)
         }
     }
     const pugi::xml_parse_result r = m_doc.load_buffer(utf8.constData(), size_t(utf8.size()), kParseOptions, pugi::encoding_utf8);
-    if (r)
+    const ptrdiff_t deep = r ? tooDeepElement(m_doc) : -1;
+    if (r && deep < 0)
         return true;
 
     m_doc.reset();
-    const qsizetype offset = qBound<qsizetype>(0, qsizetype(r.offset), utf8.size());
+    const qsizetype offset = qBound<qsizetype>(0, qsizetype(r ? deep : r.offset), utf8.size());
     int line = 1;
     int column = 1;
     for (qsizetype i = 0; i < offset; ++i) {
@@ -258,7 +288,7 @@ bool XmlDocument::loadBytes(const QByteArray& bytes, const QString& fileName)
                   .arg(QDir::toNativeSeparators(fileName))
                   .arg(line)
                   .arg(column)
-                  .arg(statusText(r.status));
+                  .arg(r ? QStringLiteral("元素嵌套超过 %1 层").arg(kMaxDepth) : statusText(r.status));
     return false;
 }
 

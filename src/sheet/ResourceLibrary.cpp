@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/InputFile.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
@@ -63,12 +64,10 @@ bool ResourceLibrary::load(const QString& path)
     m_error.clear();
     if (!QFileInfo::exists(path))
         return true;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        m_error = readFailureReason(path);
+    QByteArray bytes;
+    if (!inputfile::readAll(path, inputfile::kSettingsLimit, bytes, &m_error))
         return false;
-    }
-    return parse(textcodec::fromGbk(f.readAll()));
+    return parse(textcodec::fromGbk(bytes));
 }
 
 namespace {

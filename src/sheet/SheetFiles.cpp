@@ -3,6 +3,7 @@
 #include "docfile/GridStream.h"
 #include "platform/AtomicFile.h"
 #include "platform/CsvText.h"
+#include "platform/InputFile.h"
 #include "platform/XlsFile.h"
 #include "sheet/SheetLayout.h"
 #include "sheet/UpgradeSheetColumns.h"
@@ -18,16 +19,11 @@ namespace {
 using Cap = SheetFileFormat::Capability;
 
 // Reads the whole file; on failure `error` names the file and why.
-bool readAll(const QString& path, QByteArray& bytes, QString& error)
+bool readAll(const QString& path, qint64 limit, QByteArray& bytes, QString& error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = fileformats::cannotOpenMessage(path);
-        return false;
-    }
-    bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        error = QStringLiteral("读取文件“%1”时出错，只读到第 %2 字节").arg(path).arg(bytes.size());
+    QString why;
+    if (!inputfile::readAll(path, limit, bytes, &why)) {
+        error = QStringLiteral("无法打开文件“%1”：%2").arg(path, why);
         return false;
     }
     return true;
@@ -50,18 +46,24 @@ public:
     {
         // Checked first: the stream reader reports an unreadable file as damage, and a window
         // over an empty "damaged" sheet would offer to save it over the file.
-        QFile probe(path);
-        if (!probe.open(QIODevice::ReadOnly)) {
-            setErrorString(fileformats::cannotOpenMessage(path));
+        // The same holds for a folder, a device, a pipe or a file far too large.
+        if (const QString why = inputfile::check(path, inputfile::kDocumentLimit); !why.isEmpty()) {
+            setErrorString(QStringLiteral("无法打开文件“%1”：%2").arg(path, why));
             return ReadResult::Failed;
         }
-        probe.close();
         g.beginUpdate();
         // The window's grid is made from the template first; the document then replaces the
         // values and keeps the template's formatting where the file sets none.
         docfile::loadSheetTemplate(g);
         QString message;
         const docfile::ReadStatus status = docfile::LoadFromFile(g, path, &message);
+        if (status == docfile::ReadStatus::Damaged && g.colCount() < kSheetColCount) {
+            // Damage before the sheet's size (no sheet at all, a size of nothing): the window
+            // still gets a sheet of its columns to show what was read.
+            g.setColCount(kSheetColCount);
+            g.setRowCount(std::max(1, g.rowCount()));
+            applySheetLayout(g);
+        }
         UpgradeSheetColumns(g);
         g.endUpdate();
         if (status == docfile::ReadStatus::Damaged) {
@@ -93,7 +95,7 @@ public:
     {
         QByteArray bytes;
         QString error;
-        if (!readAll(path, bytes, error)) {
+        if (!readAll(path, inputfile::kWorkbookLimit, bytes, error)) {
             setErrorString(error);
             return ReadResult::Failed;
         }

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 grid::GridFont fontOf(grid::GridFont f, const QString& name, int points)
@@ -50,6 +52,16 @@ TReportSettings LoadReportSettings(const QString& iniPath)
     s.ContentSize = ini.intValue(format, QStringLiteral("ContentSize"), s.ContentSize);
     s.HeadRowHeight = ini.intValue(format, QStringLiteral("HeadRowHeight"), s.HeadRowHeight);
     s.ContentHeight = ini.intValue(format, QStringLiteral("ContentHeight"), s.ContentHeight);
+    // A hand-edited value is kept within what a page can show: a margin past half an A3 sheet,
+    // a line or a font inches wide or a row taller than a page would only make the painter
+    // warn or print nothing.
+    for (int* margin : {&s.Up, &s.Down, &s.Left, &s.Right, &s.Header, &s.Footer})
+        *margin = std::clamp(*margin, 0, 200);
+    s.LineTwips = std::min(s.LineTwips, 300);   // 0 or less keeps its meaning
+    for (int* size : {&s.CaptionSize, &s.HeadSize, &s.ContentSize})
+        *size = std::clamp(*size, 1, 400);
+    for (int* height : {&s.HeadRowHeight, &s.ContentHeight})
+        *height = std::clamp(*height, 1, 1000);
     return s;
 }
 

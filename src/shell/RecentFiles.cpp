@@ -1,6 +1,7 @@
 #include "shell/RecentFiles.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/InputFile.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
@@ -32,10 +33,10 @@ void TRecentFiles::AddRecentFile(const QString& path)
 
 void TRecentFiles::LoadRecentFiles(const QString& infoPath)
 {
-    QFile f(infoPath);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!inputfile::readAll(infoPath, inputfile::kSettingsLimit, bytes))
         return;
-    QString text = textcodec::fromGbk(f.readAll());
+    QString text = textcodec::fromGbk(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList lines = text.split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())

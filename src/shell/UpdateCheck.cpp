@@ -56,6 +56,17 @@ QUrl versionPageUrl(const QString& server)
     return url;
 }
 
+bool sameOrigin(const QUrl& from, const QUrl& to)
+{
+    if (!from.isValid() || !to.isValid() || to.isRelative())
+        return false;
+    const QString scheme = from.scheme().toLower();
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
+    return scheme == to.scheme().toLower() && !from.host().isEmpty()
+        && from.host().compare(to.host(), Qt::CaseInsensitive) == 0
+        && from.port(defaultPort) == to.port(defaultPort);
+}
+
 Outcome judgeBody(const QByteArray& body)
 {
     Outcome o;

@@ -14,6 +14,8 @@ QString ownVersionText();   // "2.35"
 
 inline constexpr int kCheckDelayMs = 6000;     // after the main window is first shown
 inline constexpr int kReadTimeoutMs = 5000;    // a read that waits longer gives up
+// The whole exchange: a server that drips a byte now and then never hits the read timeout.
+inline constexpr int kTotalTimeoutMs = 15000;
 inline constexpr int kAlertCloseMs = 10000;    // the alert closes by itself
 // The page holds a number; anything longer is not a version page and is not read on.
 inline constexpr qint64 kMaxBodyBytes = 1024;
@@ -29,6 +31,10 @@ QString readServer(const QString& iniPath);
 // optionally a folder: "https://host", "http://127.0.0.1:8080", "https://host/varnek/".
 // Empty (invalid) for anything else, and then nothing is asked at all.
 QUrl versionPageUrl(const QString& server);
+
+// Whether `to` is on the same server as `from`: scheme, host and port (the scheme's default
+// when none is given). A redirect is followed only then: only the server of Config.ini is asked.
+bool sameOrigin(const QUrl& from, const QUrl& to);
 
 // What a fetch of the version page came to.
 struct Outcome {

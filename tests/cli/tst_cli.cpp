@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <sys/stat.h>
+
 using testsupport::cli;
 using testsupport::CliRun;
 using testsupport::writeFile;
@@ -223,6 +225,18 @@ void makeFixtures(const QTemporaryDir& dir)
     QVERIFY(!writeFile(dir, "sheet.csv", "\xEF\xBB\xBF序号,定额编号\r\n1,\"A,1\"\r\n").isEmpty());
     QVERIFY(!writeFile(dir, "notes.txt", "a,b\r\n").isEmpty());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.VKD")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.csv")));
+    QVERIFY(!writeFile(dir, "zeros.VKD", QByteArray(4096, '\0')).isEmpty());
+    // Paths that are no regular file: opening a pipe blocks, a device never ends.
+    for (const char* name : {"pipe.VKD", "pipe.csv", "pipe.xls"})
+        QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QLatin1String(name))).constData(), 0600) == 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("device.VKD"))));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("device.xls"))));
+    // Far larger than any real file of its kind; sparse, so they cost no disk.
+    for (auto [name, size] : {std::pair{"huge.VKD", qint64(51) << 20}, std::pair{"huge.csv", qint64(201) << 20}}) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(size));
+    }
 }
 
 // varnek-cli and the windows open files through one loader: for every kind of file both end
@@ -241,6 +255,17 @@ void TestCli::sameStateAndMessageAsTheWindow_data()
     QTest::newRow("csv") << "sheet.csv" << int(S::Ok) << QString();
     QTest::newRow("missing csv") << "missing.csv" << int(S::Failed) << QStringLiteral("文件不存在");
     QTest::newRow("unknown extension") << "notes.txt" << int(S::Failed) << QStringLiteral(".VKD、.VKO、.csv");
+    QTest::newRow("NUL bytes") << "zeros.VKD" << int(S::Damaged) << QStringLiteral("读取记录失败. 文件无效");
+    QTest::newRow("pipe as document") << "pipe.VKD" << int(S::Failed) << QStringLiteral("这是一个管道，不是文件");
+    QTest::newRow("pipe as csv") << "pipe.csv" << int(S::Failed) << QStringLiteral("这是一个管道，不是文件");
+    QTest::newRow("pipe as workbook") << "pipe.xls" << int(S::Failed) << QStringLiteral("这是一个管道，不是文件");
+    QTest::newRow("device as document") << "device.VKD" << int(S::Failed) << QStringLiteral("这是一个设备，不是文件");
+    QTest::newRow("device as workbook") << "device.xls" << int(S::Failed) << QStringLiteral("这是一个设备，不是文件");
+    QTest::newRow("folder as csv") << "folder.csv" << int(S::Failed) << QStringLiteral("这是一个文件夹");
+    QTest::newRow("document over the limit") << "huge.VKD" << int(S::Failed)
+                                             << QStringLiteral("文件大小 51 MB，超过了 50 MB 的上限");
+    QTest::newRow("csv over the limit") << "huge.csv" << int(S::Failed)
+                                        << QStringLiteral("文件大小 201 MB，超过了 200 MB 的上限");
 }
 
 void TestCli::sameStateAndMessageAsTheWindow()

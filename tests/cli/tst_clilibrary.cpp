@@ -2,11 +2,14 @@
 
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using testsupport::cli;
 using testsupport::CliRun;
@@ -110,6 +113,21 @@ void TestCliLibrary::errors_data()
     QTest::newRow("blank name") << QStringList{"library", "@lib", "--add-type", "3", "  "} << kLibrary << "参数输入不全";
     QTest::newRow("weight not a number") << QStringList{"library", "@lib", "--add-spec", "4", "1", "x", "1,5", "Kg/m", "1"}
                                          << kLibrary << "单重";
+    QTest::newRow("weight only points") << QStringList{"library", "@lib", "--add-spec", "4", "1", "x", "....", "Kg/m", "1"}
+                                        << kLibrary << "单重";
+    QTest::newRow("area with two points") << QStringList{"library", "@lib", "--add-spec", "4", "1", "x", "1", "Kg/m", "1.2.3"}
+                                          << kLibrary << "表面积";
+    QTest::newRow("folder as library") << QStringList{"library", "@dir"} << QByteArray() << "这是一个文件夹";
+    QTest::newRow("device as library") << QStringList{"library", "/dev/zero"} << QByteArray() << "这是一个设备";
+    QTest::newRow("pipe as library") << QStringList{"library", "@dir/pipe.XML"} << QByteArray() << "这是一个管道";
+    QTest::newRow("library over the size limit") << QStringList{"library", "@dir/huge.XML"} << QByteArray()
+                                                 << "文件大小 11 MB，超过了 10 MB 的上限";
+    QTest::newRow("pipe as exchange file") << QStringList{"library", "@lib", "--import", "@dir/pipe.XML"} << kLibrary
+                                           << "这是一个管道";
+    // Saving indents each level: thousands of nested elements would make the library grow as
+    // the square of their depth. The file is refused, naming the line.
+    QTest::newRow("deeply nested exchange file") << QStringList{"library", "@lib", "--import", "@dir/deep.GCK"} << kLibrary
+                                                 << "第 65 行";
     QTest::newRow("too few arguments") << QStringList{"library", "@lib", "--add-spec", "4", "1", "x"} << kLibrary << "--add-spec";
     QTest::newRow("unknown option") << QStringList{"library", "@lib", "--frob"} << kLibrary << "--frob";
     QTest::newRow("bad exchange file") << QStringList{"library", "@lib", "--import", "@dir/bad.GCK"} << kLibrary << "bad.GCK";
@@ -150,6 +168,13 @@ void TestCliLibrary::errors()
     QTemporaryDir dir;
     const QString lib = file.isEmpty() ? QString() : writeFile(dir, "GcData.XML", file);
     writeFile(dir, "bad.GCK", "<r>");
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("pipe.XML")).constData(), 0600) == 0);
+    QFile huge(dir.filePath("huge.XML"));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(11) << 20));  // sparse
+    huge.close();
+    writeFile(dir, "deep.GCK", "\xEF\xBB\xBF<r>\r\n<types>\r\n<Type ID=\"1\" SID=\"1\" Name=\"x\">\r\n"
+                               + QByteArray("<u>\r\n").repeated(5000) + QByteArray("</u>").repeated(5000)
+                               + "</Type></types></r>");
     writeFile(dir, "in.csv", "a\n,,,,,,\n");
     args.replaceInStrings(QStringLiteral("@lib"), lib);
     args.replaceInStrings(QStringLiteral("@dir"), dir.path());

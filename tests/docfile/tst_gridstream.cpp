@@ -791,6 +791,69 @@ private Q_SLOTS:
             .rec(0x00E5, le32(0x7FFFFFFF))
             .eof().terminator();
         QTest::newRow("indexes beyond every table") << wild.bytes << QString() << QString();
+
+        // Nothing but zeros reads as TERMINATOR records: a stream without a sheet is no document.
+        QTest::newRow("4 NUL bytes") << QByteArray(4, '\0') << failed << QString();
+        QTest::newRow("4096 NUL bytes") << QByteArray(4096, '\0') << failed << QString();
+        StreamBuilder globalsOnly;
+        globalsOnly.bof(0x0900, 5).rec(0x200F, sst(QString())).eof().terminator();
+        QTest::newRow("globals without a sheet") << globalsOnly.bytes << failed << QString();
+
+        // A size that holds none of the cells (negative, or smaller than where they stand).
+        auto sized = [](quint32 lastRow, quint32 lastCol) {
+            StreamBuilder sb;
+            sb.bof(0x0900, 5).rec(0x200F, sst(QString())).rec(0x200F, sst(QStringLiteral("保留"))).eof()
+                .bof(0x0900, 0x10)
+                .rec(0x0200, le32(0) + le32(lastRow) + le32(0) + le32(lastCol))
+                .rec(0x00FD, le32(1) + le32(1) + le32(0) + le16(0) + le32(1))
+                .rec(0x00FD, le32(2) + le32(2) + le32(0) + le16(0) + le32(1))
+                .eof().terminator();
+            return sb.bytes;
+        };
+        QTest::newRow("negative size") << sized(0xFFFFFFFF, 0xFFFFFFFF)
+                                       << QStringLiteral("表格大小为 0 行 0 列，文件中另有 2 条单元格记录在此之外，未读入") << QString();
+        QTest::newRow("zero size") << sized(0, 0)
+                                   << QStringLiteral("表格大小为 1 行 1 列，文件中另有 2 条单元格记录在此之外，未读入") << QString();
+        QTest::newRow("size short of the last cell") << sized(1, 1)
+                                                     << QStringLiteral("表格大小为 2 行 2 列，文件中另有 1 条单元格记录在此之外，未读入")
+                                                     << QStringLiteral("保留");
+    }
+
+    // One wrong length byte in the globals throws the framing off. Whatever the reader then
+    // meets (a TERMINATOR inside a style record, a false EOF), it either reads the cells or
+    // reports the document damaged; never an undamaged sheet that lost them.
+    void wrongLengthInGlobals()
+    {
+        DataGrid g;
+        g.reset(4, 4);
+        for (int r = 1; r < 4; ++r)
+            for (int c = 1; c < 4; ++c)
+                g.setText(c, r, QStringLiteral("格%1%2").arg(r).arg(c));
+        const QByteArray good = docfile::saveToBytes(g);
+        int silentLosses = 0;
+        int misframes = 0;
+        qsizetype pos = 0;
+        for (;;) {
+            const quint16 id = at<quint16>(good, int(pos));
+            const quint16 len = at<quint16>(good, int(pos) + 2);
+            for (int delta : {-3, -2, -1, 1, 2, 3}) {
+                if (len + delta < 0)
+                    continue;
+                QByteArray bad = good;
+                qToLittleEndian<quint16>(quint16(len + delta), bad.data() + pos + 2);
+                DataGrid h;
+                QString message;
+                const ReadStatus status = docfile::loadFromBytes(h, bad, &message);
+                ++misframes;
+                if (status == ReadStatus::Ok && h.text(3, 3) != QStringLiteral("格33"))
+                    ++silentLosses;
+            }
+            if (id == 0x000A)
+                break;
+            pos += 4 + len;
+        }
+        QVERIFY(misframes > 20);
+        QCOMPARE(silentLosses, 0);
     }
     void damaged()
     {

@@ -3,6 +3,7 @@
 
 #include "platform/XlsFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -112,6 +113,37 @@ private Q_SLOTS:
         QStringList names;
         QVERIFY(xls::worksheetNames(readBytes(m_xls), names, error, m_xls));
         QCOMPARE(names, QStringList{QStringLiteral("工程量明细表")});
+    }
+
+    // A kill -9 during an .xlsx export leaves its scratch folder behind; the next export
+    // removes those of processes that have ended, and only those, and leaves none of its own.
+    void xlsxScratchOfKilledExports()
+    {
+        QTemporaryDir tmp;
+        const QByteArray savedTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        QProcess ended;
+        ended.start(QStringLiteral("true"), QStringList{});
+        QVERIFY(ended.waitForStarted());
+        const qint64 deadPid = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        const QString dead = QStringLiteral("varnek-xlsx-%1-Ab12Cd").arg(deadPid);
+        const QString live = QStringLiteral("varnek-xlsx-%1-Xy34Zw").arg(QCoreApplication::applicationPid());
+        const QString other = QStringLiteral("varnek-cli-Qq56Rr");
+        for (const QString& d : {dead, live, other}) {
+            QVERIFY(QDir(tmp.path()).mkdir(d));
+            QFile part(tmp.filePath(d + QStringLiteral("/book.xlsx")));
+            QVERIFY(part.open(QIODevice::WriteOnly) && part.write("PK\x03\x04") == 4);
+        }
+        QString error;
+        const bool ok = xls::writeXlsx(m_sample, QStringLiteral("工程量明细表"), m_dir.filePath(QStringLiteral("again.xlsx")), error);
+        qputenv("TMPDIR", savedTmp);
+        QVERIFY2(ok, qPrintable(error));
+        QStringList left = QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        left.sort();
+        QStringList expected{live, other};
+        expected.sort();
+        QCOMPARE(left, expected);
     }
 
     // More rows than a worksheet holds: the rest goes on in a second worksheet under the

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void malformed();
     void saveFailureReported();
     void gbkKeepsCharactersItLacks();
+    void deepNesting_data();
+    void deepNesting();
 };
 
 namespace {
@@ -135,6 +137,54 @@ void TestXmlDocument::malformed()
     QVERIFY2(doc.errorString().contains(QDir::toNativeSeparators(QStringLiteral("/x/GcData.XML"))), qPrintable(doc.errorString()));
     QVERIFY2(doc.errorString().contains(QStringLiteral("第 %1 行，第 %2 列").arg(line).arg(column)), qPrintable(doc.errorString()));
     QVERIFY(!doc.root());
+}
+
+// Every level is indented on save, so nesting makes the output grow as the square of the depth:
+// a file nested deeper than any library is refused with the line of the first element too deep,
+// read from a file or from bytes, in either encoding.
+void TestXmlDocument::deepNesting_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<QByteArray>("head");
+    const QByteArray bom("\xEF\xBB\xBF");
+    QTest::newRow("64 levels") << 64 << bom;
+    QTest::newRow("65 levels") << 65 << bom;
+    QTest::newRow("65 levels, gbk") << 65 << QByteArray();
+    QTest::newRow("65 levels, utf-8 declared") << 65 << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    QTest::newRow("200000 levels") << 200000 << bom;
+}
+
+void TestXmlDocument::deepNesting()
+{
+    QFETCH(int, depth);
+    QFETCH(QByteArray, head);
+    // The declaration, when there is one, stands on line 1 with the first element.
+    QByteArray bytes = head;
+    for (int i = 0; i < depth; ++i)
+        bytes += i == 0 ? "<a x=\"1\r\n2\">\r\n" : "<a>\r\n";  // a line end inside a value is still a line
+    bytes += QByteArray("</a>").repeated(depth);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("GcData.XML"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    f.close();
+
+    XmlDocument fromFile;
+    XmlDocument fromBytes;
+    const bool ok = depth <= 64;
+    QCOMPARE(fromFile.load(path), ok);
+    QCOMPARE(fromBytes.loadBytes(bytes, path), ok);
+    if (ok) {
+        // Bounded by a fixed factor of the input, whatever the nesting.
+        QVERIFY(fromFile.toBytes().size() < 40 * bytes.size());
+        return;
+    }
+    for (const XmlDocument* doc : {&fromFile, &fromBytes}) {
+        QCOMPARE(doc->errorLine(), 66);
+        QVERIFY2(doc->errorString().contains(QStringLiteral("第 66 行")), qPrintable(doc->errorString()));
+        QVERIFY2(doc->errorString().contains(QStringLiteral("嵌套超过 64 层")), qPrintable(doc->errorString()));
+        QVERIFY(!doc->root());
+    }
 }
 
 void TestXmlDocument::saveFailureReported()

@@ -176,6 +176,36 @@ private Q_SLOTS:
         QFile::remove(ini);
     }
 
+    // Hand-edited values beyond what a page can show are brought within it.
+    void reportSettingsClamped_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("Up");
+        QTest::addColumn<int>("LineTwips");
+        QTest::addColumn<int>("ContentSize");
+        QTest::addColumn<int>("ContentHeight");
+        QTest::newRow("largest line width") << QByteArray("[PageInfo]\r\nLineTwips=2147483647\r\n") << 10 << 300 << 10 << 20;
+        QTest::newRow("no line width kept") << QByteArray("[PageInfo]\r\nLineTwips=-5\r\n") << 10 << -5 << 10 << 20;
+        QTest::newRow("margins") << QByteArray("[PageInfo]\r\nUp=2147483647\r\n") << 200 << 4 << 10 << 20;
+        QTest::newRow("negative margin") << QByteArray("[PageInfo]\r\nUp=-2147483648\r\n") << 0 << 4 << 10 << 20;
+        QTest::newRow("font size") << QByteArray("[ReportFormat]\r\nContentSize=2147483647\r\n") << 10 << 4 << 400 << 20;
+        QTest::newRow("zero font size") << QByteArray("[ReportFormat]\r\nContentSize=0\r\n") << 10 << 4 << 1 << 20;
+        QTest::newRow("row height") << QByteArray("[ReportFormat]\r\nContentHeight=2147483647\r\n") << 10 << 4 << 10 << 1000;
+        QTest::newRow("negative row height") << QByteArray("[ReportFormat]\r\nContentHeight=-3\r\n") << 10 << 4 << 10 << 1;
+    }
+    void reportSettingsClamped()
+    {
+        QFETCH(QByteArray, line);
+        const QString ini = m_dir.filePath(QStringLiteral("Report.ini"));
+        QVERIFY(writeFile(ini, line));
+        const TReportSettings s = LoadReportSettings(ini);
+        QFile::remove(ini);
+        QTEST(s.Up, "Up");
+        QTEST(s.LineTwips, "LineTwips");
+        QTEST(s.ContentSize, "ContentSize");
+        QTEST(s.ContentHeight, "ContentHeight");
+    }
+
     void buildPrintGrid_data()
     {
         QTest::addColumn<bool>("rep");

@@ -132,6 +132,12 @@ private Q_SLOTS:
         // Same second: the copy is replaced.
         QCOMPARE(backup::BackupDocument(doc, home.path(), when), first);
         QCOMPARE(readFile(first), QByteArray("two"));
+        // A source that cannot be read, now or halfway, leaves the copy of that second whole.
+        QVERIFY(QFile::remove(doc));
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("hall.VKD")));
+        QCOMPARE(backup::BackupDocument(doc, home.path(), when), QString());
+        QCOMPARE(readFile(first), QByteArray("two"));
+        QCOMPARE(QDir(home.filePath(QStringLiteral("备份工程"))).entryList(QDir::Files), QStringList{QFileInfo(first).fileName()});
     }
 
     void fileAssociation()

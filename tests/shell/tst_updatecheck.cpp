@@ -80,6 +80,29 @@ private Q_SLOTS:
             QCOMPARE(u.toString(), url);
     }
 
+    void sameOrigin_data()
+    {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("same");
+        // From http://host.example:8080/Downloads/Quellon/VerSion.html
+        QTest::newRow("another path") << QStringLiteral("http://host.example:8080/v2/VerSion.html") << true;
+        QTest::newRow("host in capitals") << QStringLiteral("http://HOST.example:8080/a") << true;
+        QTest::newRow("another host") << QStringLiteral("http://evil.example:8080/a") << false;
+        QTest::newRow("another port") << QStringLiteral("http://host.example:8081/a") << false;
+        QTest::newRow("default port") << QStringLiteral("http://host.example/a") << false;
+        QTest::newRow("https") << QStringLiteral("https://host.example:8080/a") << false;
+        QTest::newRow("relative") << QStringLiteral("/a") << false;
+    }
+    void sameOrigin()
+    {
+        QFETCH(QString, to);
+        QFETCH(bool, same);
+        const QUrl from(QStringLiteral("http://host.example:8080/Downloads/Quellon/VerSion.html"));
+        QCOMPARE(updatecheck::sameOrigin(from, QUrl(to)), same);
+        // The scheme's own port, written or not, is the same port.
+        QVERIFY(updatecheck::sameOrigin(QUrl(QStringLiteral("https://h.example/a")), QUrl(QStringLiteral("https://h.example:443/b"))));
+    }
+
     void serverFromConfigIni()
     {
         QTemporaryDir dir;

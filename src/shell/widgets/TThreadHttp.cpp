@@ -10,7 +10,15 @@ using updatecheck::Outcome;
 TThreadHttp::TThreadHttp(QObject* parent)
     : QObject(parent)
     , m_network(new QNetworkAccessManager(this))
+    , m_deadline(new QTimer(this))
 {
+    m_deadline->setSingleShot(true);
+    connect(m_deadline, &QTimer::timeout, this, [this] {
+        if (QNetworkReply* r = m_reply.data()) {
+            m_overTime = true;
+            r->abort();   // finished() follows
+        }
+    });
 }
 
 TThreadHttp::~TThreadHttp()
@@ -23,6 +31,8 @@ void TThreadHttp::CheckForUpdate(const QUrl& address)
     abort();
     m_body.clear();
     m_tooLarge = false;
+    m_overTime = false;
+    m_offOrigin.clear();
     m_outcome = {};
     const QString scheme = address.scheme();
     if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
@@ -39,17 +49,28 @@ void TThreadHttp::CheckForUpdate(const QUrl& address)
     request.setTransferTimeout(m_timeout);
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QStringLiteral("Varnek/%1").arg(updatecheck::ownVersionText()));
-    // A redirect may go elsewhere on the same or a safer scheme, never from https to http.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Only the server of Config.ini is asked: a redirect is followed on that server alone.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
     QNetworkReply* reply = m_network->get(request);
     m_reply = reply;
+    connect(reply, &QNetworkReply::redirected, this, [this, reply, address](const QUrl& to) {
+        const QUrl target = address.resolved(to);
+        if (updatecheck::sameOrigin(address, target)) {
+            Q_EMIT reply->redirectAllowed();
+        } else if (reply == m_reply.data()) {
+            m_offOrigin = target;
+            reply->abort();   // finished() follows
+        }
+    });
+    m_deadline->start(m_totalTimeout);
     connect(reply, &QNetworkReply::readyRead, this, &TThreadHttp::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &TThreadHttp::onFinished);
 }
 
 void TThreadHttp::abort()
 {
+    m_deadline->stop();
     if (QNetworkReply* r = m_reply.data()) {
         m_reply = nullptr;
         r->disconnect(this);
@@ -79,9 +100,15 @@ void TThreadHttp::onFinished()
     if (!r)
         return;
     m_reply = nullptr;
+    m_deadline->stop();
     r->deleteLater();
     Outcome o;
-    if (m_tooLarge) {
+    if (!m_offOrigin.isEmpty()) {
+        o.error = QStringLiteral("升级服务器把请求转到了另一台服务器（%1），未跟随").arg(m_offOrigin.host());
+    } else if (m_overTime) {
+        o.error = QStringLiteral("服务器在 %1 秒内没有答完").arg(m_totalTimeout / 1000.0);
+        o.bytes = m_body.size();
+    } else if (m_tooLarge) {
         o.error = QStringLiteral("服务器返回的内容过长，不是版本号页面");
         o.bytes = m_body.size();
     } else if (r->error() != QNetworkReply::NoError) {

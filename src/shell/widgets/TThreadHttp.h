@@ -8,6 +8,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
 
 // The update check: one GET of the version page, compared with our own version. It runs
 // on the window thread without blocking it: the answer comes through finished(), and
@@ -22,6 +23,9 @@ public:
     // How long a read may wait for the server (5000 ms unless changed).
     void setTimeout(int milliseconds) { m_timeout = milliseconds; }
     int timeout() const { return m_timeout; }
+    // How long the whole check may take, however slowly the answer comes (15000 ms unless changed).
+    void setTotalTimeout(int milliseconds) { m_totalTimeout = milliseconds; }
+    int totalTimeout() const { return m_totalTimeout; }
 
     // Starts the check of `address` (an http or https address); a check still running is
     // dropped first. An invalid address finishes at once as failed, without a connection.
@@ -47,6 +51,10 @@ private:
     QPointer<QNetworkReply> m_reply;
     QByteArray m_body;
     bool m_tooLarge = false;
+    bool m_overTime = false;
+    QUrl m_offOrigin;  // where a refused redirect pointed
     int m_timeout = updatecheck::kReadTimeoutMs;
+    int m_totalTimeout = updatecheck::kTotalTimeoutMs;
+    QTimer* m_deadline;
     updatecheck::Outcome m_outcome;
 };

@@ -14,6 +14,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 using updatecheck::Outcome;
 
@@ -38,6 +39,8 @@ public:
 
     QByteArray body = "2.35";
     QByteArray status = "200 OK";
+    QByteArray location;  // sent with the answer when set (a redirect)
+    int dripMs = 0;       // when set, the body goes out one byte every this many milliseconds
     bool silent = false;
     int connections = 0;
     QList<QByteArray> requestLines;
@@ -54,9 +57,25 @@ private:
         in.clear();
         if (silent)
             return;
-        s->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html\r\nContent-Length: "
-                 + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        const QByteArray head = "HTTP/1.1 " + status + "\r\nContent-Type: text/html\r\nContent-Length: "
+            + QByteArray::number(body.size()) + (location.isEmpty() ? QByteArray() : "\r\nLocation: " + location)
+            + "\r\nConnection: close\r\n\r\n";
+        if (dripMs > 0) {
+            s->write(head);
+            auto* drip = new QTimer(s);
+            connect(drip, &QTimer::timeout, s, [s, b = body, sent = qsizetype(0)]() mutable {
+                if (sent < b.size())
+                    s->write(b.mid(sent++, 1));
+            });
+            drip->start(dripMs);
+            return;
+        }
+        s->write(head + body);
         s->disconnectFromHost();
+        if (!location.isEmpty()) {
+            location.clear();
+            status = "200 OK";
+        }
     }
 
     QTcpServer m_server;
@@ -196,6 +215,60 @@ private Q_SLOTS:
         QVERIFY(!notifier()->hintWindow());
         QVERIFY(MessageBox::shownTexts().isEmpty());
         QVERIFY(m_main->isEnabled());
+    }
+
+    // Only the server of Config.ini is asked: a redirect on it is followed, one to another
+    // server is not (its request never leaves).
+    void redirectsStayOnTheServer_data()
+    {
+        QTest::addColumn<bool>("sameServer");
+        QTest::newRow("same server") << true;
+        QTest::newRow("another server") << false;
+    }
+    void redirectsStayOnTheServer()
+    {
+        QFETCH(bool, sameServer);
+        LocalHttpServer first;
+        LocalHttpServer other;
+        QVERIFY(first.listen() && other.listen());
+        first.status = "302 Found";
+        first.location = (sameServer ? first.address() : other.address()).toLatin1() + "/v2";
+        // The redirect is sent once; the next request gets the page.
+        LocalHttpServer& target = sameServer ? first : other;
+        target.body = "2.36";
+        TThreadHttp check;
+        QSignalSpy done(&check, &TThreadHttp::finished);
+        check.CheckForUpdate(updatecheck::versionPageUrl(first.address()));
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 10000);
+        if (sameServer) {
+            QCOMPARE(int(check.outcome().kind), int(Outcome::Newer));
+            QCOMPARE(first.requestLines.size(), 2);
+            QCOMPARE(first.requestLines.last(), QByteArray("GET /v2 HTTP/1.1"));
+        } else {
+            QCOMPARE(int(check.outcome().kind), int(Outcome::Failed));
+            QVERIFY2(check.outcome().error.contains(QStringLiteral("另一台服务器")), qPrintable(check.outcome().error));
+            QCOMPARE(other.connections, 0);
+        }
+    }
+
+    // A server that sends a byte now and then never hits the read timeout; the whole check
+    // still ends after its total time.
+    void drippingBodyIsCutOff()
+    {
+        LocalHttpServer server;
+        QVERIFY(server.listen());
+        server.body = "2.3600000";
+        server.dripMs = 100;
+        TThreadHttp check;
+        check.setTimeout(2000);
+        QCOMPARE(check.totalTimeout(), 15000);   // what the program allows
+        check.setTotalTimeout(400);
+        QSignalSpy done(&check, &TThreadHttp::finished);
+        check.CheckForUpdate(updatecheck::versionPageUrl(server.address()));
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 5000);
+        QCOMPARE(int(check.outcome().kind), int(Outcome::Failed));
+        QVERIFY2(check.outcome().error.contains(QStringLiteral("没有答完")), qPrintable(check.outcome().error));
+        QVERIFY(check.outcome().bytes < server.body.size());
     }
 
     void unreachableServerIsSilent()
