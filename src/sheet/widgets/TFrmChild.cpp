@@ -72,7 +72,7 @@ TFrmChild::TFrmChild(SheetHost* host, const AppSettings& settings, QWidget* pare
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_splitter);
 
-    m_editor = std::make_unique<SheetEditor>(m_grid, *m_view, m_history);
+    m_editor = std::make_unique<SheetEditor>(m_grid, *m_view, m_history, m_calc);
     m_calc.setReporter(m_host);
     setupGrids();
     // A damaged library simply lists nothing here; the library window tells the user why.
