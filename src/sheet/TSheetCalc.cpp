@@ -411,8 +411,16 @@ void TSheetCalc::RecalcMember(int row)
 void TSheetCalc::memberBoundaryChanged(int row)
 {
     // The row may have opened, closed or split a member's range, or stopped counting in
-    // one: the member it is now and the one above it hold what their parts show.
-    if (isMember(m_grid, row)) {
+    // one: the member it is now and the one above it hold what their parts show. A row
+    // that became a member or a summary is computed as F9 computes such a row.
+    const bool member = isMember(m_grid, row);
+    if (member || isSummary(m_grid, row)) {
+        if (!m_grid.text(scLengthFormula, row).isEmpty())
+            EGridCellValueChanged(scLengthFormula, row);
+        if (member)
+            EGridCellValueChanged(scCountFormula, row);
+    }
+    if (member) {
         if (m_clearing)
             m_clearedMembers.insert(row);
         else

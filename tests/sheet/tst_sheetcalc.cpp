@@ -309,7 +309,7 @@ void TestSheetCalc::memberRow()
     QCOMPARE(s.at(scTotalArea, 1), QStringLiteral("6"));
     QCOMPARE(s.at(scMemberCount, 2), QStringLiteral("2"));
     QCOMPARE(s.at(scMemberCount, 4), QStringLiteral("2"));
-    QCOMPARE(s.at(scMemberCount, 6), QString());
+    QCOMPARE(s.at(scMemberCount, 6), QStringLiteral("1"));   // its own member's count, as F9 gives it
 
     // A part's new unit weight or area (a steel picked from the library) reaches its member.
     s.type(scUnitWeight, 2, QStringLiteral("20"));
@@ -595,7 +595,7 @@ void TestSheetCalc::recalculationFaults_data()
         << QStringList{"P1=*", "C1=2", "U2=1", "L2=5", "P3=*", "C3=3", "U4=10", "L4=2", "-3"}
         << QStringList{"U1=25", "W1=50", "M3=2"};
     QTest::newRow("chapter row's count in a member")
-        << QStringList{"P1=*", "H2=#", "U2=2", "L2=2", "C2=2"} << QStringList{"W2=4", "U1=4", "W1=4", "M2="};
+        << QStringList{"P1=*", "H2=#", "U2=2", "L2=2", "C2=2"} << QStringList{"W2=4", "U1=4", "W1=4", "M2=1"};
     QTest::newRow("empty row inserted")
         << member + QStringList{"C1=2", "+3"} << QStringList{"U1=25", "W1=50", "M2=2", "M4=2"};
 }
