@@ -308,8 +308,15 @@ void TSheetCalc::RecalcCell(int col, int row)
     }
     // A failed length leaves no quantity behind: an old one would turn into a weight on
     // the next count pass and hide the error. An illegal SUM term keeps its own text there.
-    if (col == scLengthFormula && !m_sumFailed && !isMember(m_grid, row) && !isSummary(m_grid, row))
+    // The area taken from the old quantity goes with it, as the next count pass would.
+    if (col == scLengthFormula && !m_sumFailed && !isMember(m_grid, row) && !isSummary(m_grid, row)) {
         m_grid.setText(scQuantity, row, QString());
+        try {
+            if (!m_grid.text(scSurfaceArea, row).isEmpty() && !isChapter(m_grid, row))
+                putAmount(scTotalArea, row, kCount, 0);
+        } catch (...) {
+        }
+    }
     // The member shows what its parts show now, the error counting 0.
     try {
         RecalcMember(row);

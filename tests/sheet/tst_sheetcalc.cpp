@@ -548,6 +548,10 @@ void TestSheetCalc::recalculationFaults_data()
         << QStringList{"U1=10", "L1=2", "L1=2+", "F9"} << QStringList{"W1=" + err, "Q1="};
     QTest::newRow("failing length, count edited")
         << QStringList{"U1=10", "L1=2", "L1=2+", "C1=3"} << QStringList{"W1=" + err, "Q1=", "N1=3"};
+    QTest::newRow("failing length takes the area of its old quantity")
+        << QStringList{"U1=10", "S1=1.5", "L1=2", "L1=2+"} << QStringList{"W1=" + err, "Q1=", "A1=0"};
+    QTest::newRow("failing length takes the area of its old quantity, F9")
+        << QStringList{"U1=10", "S1=1.5", "L1=2", "L1=2+", "F9"} << QStringList{"W1=" + err, "Q1=", "A1=0"};
     QTest::newRow("failing length with an old quantity, F9")
         << QStringList{"u1=10", "q1=2", "l1=2+", "F9"} << QStringList{"W1=" + err, "Q1=", "N1=1"};
     QTest::newRow("illegal SUM keeps its text through the count")
