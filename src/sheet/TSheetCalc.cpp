@@ -438,7 +438,16 @@ void TSheetCalc::memberBoundaryChanged(int row)
 
 void TSheetCalc::RowsDeleted(int row)
 {
-    const int member = memberAbove(std::min(row, m_grid.rowCount()));
+    // Right after a deletion the member index is out of date, and rebuilding it would walk
+    // the whole sheet; the member is usually a few rows up.
+    int member = 0;
+    if (m_memberRev == m_grid.columnRevision(scPartNo) && m_memberStruct == m_grid.structureRevision()) {
+        member = memberAbove(std::min(row, m_grid.rowCount()));
+    } else {
+        for (int r = std::min(row, m_grid.rowCount()) - 1; r > 0 && member == 0; --r)
+            if (isMember(m_grid, r))
+                member = r;
+    }
     if (member <= 0)
         return;
     if (m_clearing)
@@ -492,11 +501,13 @@ void TSheetCalc::ClearCells(const QList<grid::GridRange>& ranges)
 
 void TSheetCalc::computeMember(int member)
 {
-    const int end = memberAfter(member);
+    // Walked rather than looked up: the walk costs what the sums cost anyway, and it needs
+    // no index, which may be out of date after rows were deleted.
+    const int rows = m_grid.rowCount();
     const QString countText = m_grid.text(scCountValue, member);
     double weight = 0;
     double area = 0;
-    for (int r = member + 1; r < end; ++r) {
+    for (int r = member + 1; r < rows && !isMember(m_grid, r); ++r) {
         // Done with the sums, so a part computed after its member's count (F9 goes top to
         // bottom) still takes it.
         giveMemberCount(r, countText);
