@@ -249,6 +249,29 @@ private Q_SLOTS:
         QCOMPARE(rowTexts(g, 5, true), before);
     }
 
+    // Rows pasted over a member's parts, a member row among them: both members hold what
+    // their parts show and the pasted part counts with its new member, as F9 leaves them.
+    void pastedMemberRows()
+    {
+        TFrmChild* c = newDocument(QStringLiteral("paste.VKD"));
+        QVERIFY(c);
+        typeMember(c);
+        grid::DataGrid& g = c->EGrid();
+        QCOMPARE(g.text(scUnitWeight, 1), QStringLiteral("50"));
+        // 零件编号 to 单重: a member counted 3, then a part of 2 m at 10 Kg/m.
+        QGuiApplication::clipboard()->setText(QStringLiteral("*\t\t\t\t\t\t3\r\n5\t钢板\t-10\tQ235B\t2\t\t\t\t10\r\n"));
+        c->view()->setCurrentIndex(c->model()->indexOfCell(scPartNo, 3));
+        cmd().paste->trigger();
+        QCOMPARE(g.text(scPartNo, 3), QStringLiteral("*"));
+        QCOMPARE(g.text(scUnitWeight, 1), QStringLiteral("20"));
+        QCOMPARE(g.text(scUnitWeight, 3), QStringLiteral("20"));
+        QCOMPARE(g.text(scTotalWeight, 3), QStringLiteral("60"));
+        QCOMPARE(g.text(scMemberCount, 4), QStringLiteral("3"));
+        const QStringList before = rowTexts(g, 5, true);
+        cmd().refresh->trigger();
+        QCOMPARE(rowTexts(g, 5, true), before);
+    }
+
     void findAndMemberDirectory()
     {
         TFrmChild* c = newDocument(QStringLiteral("find.VKD"));
