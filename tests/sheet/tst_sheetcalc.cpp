@@ -769,7 +769,9 @@ static const char kMembersCsv[] =
 void TestSheetCalc::refreshIsOnePass_data()
 {
     QTest::addColumn<QString>("path");   // empty: the fixture above
-    QTest::newRow("shipped sample") << testsupport::sourceData(QStringLiteral("sample.csv"));
+    // The sample take-off as the tests keep it, or as shipped.
+    const QString kept = testsupport::testData(QStringLiteral("sample.csv"));
+    QTest::newRow("sample") << (QFile::exists(kept) ? kept : testsupport::sourceData(QStringLiteral("sample.csv")));
     QTest::newRow("members") << QString();
 }
 
