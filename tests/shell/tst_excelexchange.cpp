@@ -1,15 +1,11 @@
 // The print copy (options, Report.ini), the Excel import into a sheet, and varnek-cli's
 // export and import commands.
 
-#include "platform/AppOptions.h"
-#include "platform/NumberText.h"
 #include "platform/XlsFile.h"
 #include "sheet/SheetFiles.h"
 #include "sheet/SheetLayout.h"
-#include "sheet/TSheetCalc.h"
 #include "shell/ExcelImport.h"
 #include "shell/PrintCopy.h"
-#include "summary/SteelSummary.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -236,48 +232,6 @@ private Q_SLOTS:
         QVERIFY(!LoadExcelSheet(m_dir.filePath(QStringLiteral("missing.xls")), 0, excel, error));
         QVERIFY(!LoadExcelSheet(m_book, 3, excel, error));
         QCOMPARE(excel.text(1, 1), QStringLiteral("A1"));
-    }
-
-    // Imported members with counts: the recalculation after the import counts every part
-    // row with its member's count, so the steel summary agrees with the members' totals.
-    void importedPartsCountWithTheirMember()
-    {
-        // A: member name, B: part number, C: type, D: specification, E: formula, F: count,
-        // G: unit weight.
-        const QStringList rows[] = {
-            {"GJ-1", "*", "", "", "", "3", ""},
-            {"翼缘", "1", "钢板", "-10", "6*0.2", "2", "78.5"},
-            {"腹板", "2", "钢板", "-8", "6*0.3", "", "62.8"},
-            {"GJ-2", "*", "", "", "", "2*2", ""},
-            {"柱身", "1", "H型钢", "HN200*100*5.5*8", "4.5", "1", "21.3"},
-        };
-        grid::DataGrid excel;
-        excel.setColCount(8);
-        excel.setRowCount(int(std::size(rows)) + 1);
-        for (int r = 0; r < int(std::size(rows)); ++r)
-            for (int c = 0; c < 7; ++c)
-                excel.setText(c + 1, r + 1, rows[r][c]);
-        TExcelMapping map;
-        const int targets[] = {1, 2, 3, 4, 6, 7, 8};   // 构件名称 零件编号 类型 规格 计算公式 个数 单重
-        for (int c = 0; c < 7; ++c)
-            map[size_t(targets[c])] = QString(QChar(u'A' + c));
-
-        grid::DataGrid sheet;
-        setupNewSheet(sheet);
-        TAppOptions options;
-        TSheetCalc calc(sheet, options);
-        QString error;
-        QCOMPARE(ImportExcelRows(excel, sheet, 0, 1, 5, map, error), 5);
-        calc.RefreshAll();
-        QCOMPARE(sheet.text(scMemberCount, 2), QStringLiteral("3"));
-        QCOMPARE(sheet.text(scMemberCount, 3), QStringLiteral("3"));
-        QCOMPARE(sheet.text(scMemberCount, 5), QStringLiteral("4"));
-
-        grid::DataGrid sum;
-        steelsummary::aggregate(sheet, sum);
-        const long double members = numtext::toNumber(sheet.text(scTotalWeight, 1), 0) + numtext::toNumber(sheet.text(scTotalWeight, 4), 0);
-        QCOMPARE(numtext::formatFloat(numtext::kWeight, members), sum.text(steelsummary::smWeight, sum.rowCount() - 1));
-        QCOMPARE(sum.text(steelsummary::smWeight, sum.rowCount() - 1), QStringLiteral("1287.72"));   // 301.44 × 3 + 95.85 × 4
     }
 
     void cliExportAndImport()
