@@ -1,7 +1,10 @@
 // Recalculation speed on big take-off sheets: F9 over 100k rows, one edit in such a
-// sheet, and how F9 scales with the row count (it must stay linear).
+// sheet, and how F9 scales with the row count (it must stay linear). Clearing a whole
+// formula column is measured against F9 over the same sheet, and a row deleted or a part
+// number typed against the single edit.
 
 #include "platform/grid/DataGrid.h"
+#include "sheet/SheetEditing.h"
 #include "sheet/SheetLayout.h"
 #include "sheet/TSheetCalc.h"
 #include "platform/AppOptions.h"
@@ -116,6 +119,85 @@ void BM_EditLengthFormula_100k(benchmark::State& state)
     state.counters["rows"] = g.rowCount();
 }
 BENCHMARK(BM_EditLengthFormula_100k)->Unit(benchmark::kMicrosecond);
+
+// Delete (编辑›清除) over the whole length-formula column of the 100k-row take-off: every row
+// is emptied as by hand, every member summed once. The peer is one F9 of the same sheet.
+void BM_ClearLengthColumn_100k(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        grid::DataGrid g;
+        buildTakeoff(g, 5000);
+        TSheetCalc calc(g, kDefaultOptions);
+        calc.RefreshAll();
+        g.setCurrentCell(scLengthFormula, 1);
+        g.setSelection({{scLengthFormula, 1, scLengthFormula, g.rowCount() - 1}});
+        state.ResumeTiming();
+        sheetedit::clearSelection(g, calc);
+    }
+}
+BENCHMARK(BM_ClearLengthColumn_100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RefreshAll_100k(benchmark::State& state)
+{
+    grid::DataGrid g;
+    buildTakeoff(g, 5000);
+    TSheetCalc calc(g, kDefaultOptions);
+    for (auto _ : state)
+        calc.RefreshAll();
+}
+BENCHMARK(BM_RefreshAll_100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 删除行 on a part row in the middle of the 100k-row take-off (an empty row put back
+// between iterations): the member around the gap is summed again.
+void BM_DeleteRow_100k(benchmark::State& state)
+{
+    grid::DataGrid g;
+    buildTakeoff(g, 5000);
+    TSheetCalc calc(g, kDefaultOptions);
+    calc.RefreshAll();
+    const int row = g.rowCount() / 2 + 3;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g.insertRows(row, 1);
+        g.setCurrentCell(scRemark, row);
+        g.setSelection({{scRemark, row, scRemark, row}});
+        state.ResumeTiming();
+        sheetedit::deleteRows(g, calc);
+    }
+}
+BENCHMARK(BM_DeleteRow_100k)->Unit(benchmark::kMicrosecond);
+
+// The peer: the grid's own deletion of the same row, with nothing summed.
+void BM_DeleteRowGridOnly_100k(benchmark::State& state)
+{
+    grid::DataGrid g;
+    buildTakeoff(g, 5000);
+    const int row = g.rowCount() / 2 + 3;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g.insertRows(row, 1);
+        state.ResumeTiming();
+        g.deleteRows(row, 1);
+    }
+}
+BENCHMARK(BM_DeleteRowGridOnly_100k)->Unit(benchmark::kMicrosecond);
+
+// A part number typed in the middle of the 100k-row take-off.
+void BM_TypePartNo_100k(benchmark::State& state)
+{
+    grid::DataGrid g;
+    buildTakeoff(g, 5000);
+    TSheetCalc calc(g, kDefaultOptions);
+    calc.RefreshAll();
+    const int row = g.rowCount() / 2 + 3;
+    int i = 0;
+    for (auto _ : state) {
+        g.setCurrentCell(scPartNo, row);
+        g.setText(scPartNo, row, (++i & 1) ? QStringLiteral("A") : QStringLiteral("B"));
+    }
+}
+BENCHMARK(BM_TypePartNo_100k)->Unit(benchmark::kMicrosecond);
 
 long rssKb(const char* field)
 {

@@ -3,6 +3,7 @@
 #include "platform/CsvText.h"
 #include "platform/NumberText.h"
 #include "sheet/SheetLayout.h"
+#include "sheet/TSheetCalc.h"
 
 #include <algorithm>
 
@@ -39,48 +40,27 @@ void addRow(grid::DataGrid& g)
     g.insertRows(g.rowCount(), 1);
 }
 
-void deleteRows(grid::DataGrid& g)
+void deleteRows(grid::DataGrid& g, TSheetCalc& calc)
 {
     grid::GridRange r = firstRange(g);
     if (r.bottom == r.top)
         r.top = r.bottom = g.currentRow();
     const int top = std::max(r.top, g.fixedRows());
     const int bottom = std::min(r.bottom, g.rowCount() - 1);
-    if (bottom >= top)
-        g.deleteRows(top, bottom - top + 1);
+    if (bottom < top)
+        return;
+    g.deleteRows(top, bottom - top + 1);
+    calc.RowsDeleted(top);
 }
 
-void clearSelection(grid::DataGrid& g)
+void clearSelection(grid::DataGrid& g, TSheetCalc& calc)
 {
     g.beginUpdate();
-    const int cols = g.colCount();
-    const int rows = g.rowCount();
-    for (const grid::GridRange& r : g.selection()) {
-        for (int row = std::max(r.top, g.fixedRows()); row <= std::min(r.bottom, rows - 1); ++row)
-            for (int col = std::max(r.left, g.fixedCols()); col <= std::min(r.right, cols - 1); ++col)
-                if (!g.text(col, row).isEmpty())
-                    g.setText(col, row, QString());
-    }
-    const int curCol = g.currentCol();
-    const int curRow = g.currentRow();
-    if (curCol == scSurfaceArea)
-        g.setCellColor(scSurfaceArea, curRow, grid::clWindow);
-    if (curCol == scLengthFormula || curCol == scCountFormula) {
-        const grid::GridRange r = firstRange(g);
-        int top = curRow;
-        int bottom = curRow;
-        if (r.bottom > r.top) {
-            top = std::max(r.top, g.fixedRows());
-            bottom = std::min(r.bottom, rows - 1);
-        }
-        const int first = curCol == scLengthFormula ? scQuantity : scCountValue;
-        for (int row = top; row <= bottom; ++row) {
-            for (int col : {first, int(scTotalWeight)}) {
-                g.setText(col, row, QString());
-                g.setCellColor(col, row, grid::clWindow);
-            }
-        }
-    }
+    // The same rows as emptying each cell by hand, left to right and top to bottom: what a
+    // formula computed goes and members hold what their parts show.
+    calc.ClearCells(g.selection().isEmpty() ? QList<grid::GridRange>{firstRange(g)} : g.selection());
+    if (g.currentCol() == scSurfaceArea)
+        g.setCellColor(scSurfaceArea, g.currentRow(), grid::clWindow);
     g.endUpdate();
 }
 

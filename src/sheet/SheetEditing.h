@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class TSheetCalc;
+
 // The sheet's own editing rules, on the grid model alone; the window hands them the
 // selection and the current cell.
 namespace sheetedit {
@@ -16,10 +18,12 @@ namespace sheetedit {
 int insertRows(grid::DataGrid& g);
 // Appends one empty row at the end of the sheet.
 void addRow(grid::DataGrid& g);
-// Deletes the rows of the first selection range, or the current row. The title row stays.
-void deleteRows(grid::DataGrid& g);
-// Empties the selected cells; clearing formulas also clears what they computed.
-void clearSelection(grid::DataGrid& g);
+// Deletes the rows of the first selection range, or the current row. The title row stays;
+// the member whose parts were deleted is summed again.
+void deleteRows(grid::DataGrid& g, TSheetCalc& calc);
+// Empties the selected cells, each with the consequences of emptying it by hand: what its
+// formula computed goes, and its member is summed again.
+void clearSelection(grid::DataGrid& g, TSheetCalc& calc);
 // Searches forward from behind the current cell; true and the current cell moved on a hit.
 // From the last searchable columns the current row is searched again from its start,
 // unless `afterHit` says the current cell is the previous hit: then the search goes on

@@ -85,6 +85,24 @@ void TSheetCalc::ensureMemberIndex() const
     m_memberStruct = st;
 }
 
+void TSheetCalc::patchMemberIndex(int row) const
+{
+    // The index was current up to this one change of a marker cell: patched instead of
+    // rebuilt over the whole sheet, so typing part numbers stays cheap on big sheets.
+    if (m_memberRows.empty() && m_memberRev == ~quint64(0))
+        return;
+    if (m_memberStruct != m_grid.structureRevision() || m_memberRev + 1 != m_grid.columnRevision(scPartNo))
+        return;
+    auto it = std::lower_bound(m_memberRows.begin(), m_memberRows.end(), row);
+    const bool was = it != m_memberRows.end() && *it == row;
+    const bool now = isMember(m_grid, row);
+    if (now && !was)
+        m_memberRows.insert(it, row);
+    else if (was && !now)
+        m_memberRows.erase(it);
+    m_memberRev = m_grid.columnRevision(scPartNo);
+}
+
 int TSheetCalc::memberAbove(int row) const
 {
     ensureMemberIndex();
@@ -212,6 +230,8 @@ void TSheetCalc::EGridCellValueChanged(int col, int row)
                 m_grid.setText(scType, row, kMemberTypeText.toString());
             else if (marker == kSummaryMarker)
                 m_grid.setText(scType, row, kSummaryTypeText.toString());
+            patchMemberIndex(row);
+            memberBoundaryChanged(row);
             break;
         }
         case scLengthFormula:
@@ -230,6 +250,9 @@ void TSheetCalc::EGridCellValueChanged(int col, int row)
                 if (isMember(m_grid, row) || !lengthFailed(row))
                     clearResult(scTotalWeight, row);
                 clearResult(scTotalArea, row);
+                // The old count would multiply a length typed later; evaluated again below
+                // where the row has one, empty (counting 1) where it has none.
+                clearResult(scCountValue, row);
                 RecalcMember(row);
             }
             RecalcCell(scCountFormula, row);
@@ -246,6 +269,23 @@ void TSheetCalc::EGridCellValueChanged(int col, int row)
                 putAmount(scTotalArea, row, kCount,
                           num(scSurfaceArea, row, 0) * num(scQuantity, row, 0) * num(scCountValue, row, 1));
                 RecalcMember(row);
+            }
+            break;
+        case scTotalWeight:
+        case scTotalArea:
+        case scMemberCount:
+            // A total typed over by hand is what the part shows: its member adds it up and
+            // gives the row its count again, which follows the member, never the hand.
+            if (!isMember(m_grid, row))
+                RecalcMember(row);
+            break;
+        case scCountValue:
+            // A member's count typed over by hand: its totals and its parts follow it.
+            if (isMember(m_grid, row)) {
+                if (m_clearing)
+                    m_clearedMembers.insert(row);
+                else
+                    computeMemberSafely(row);
             }
             break;
         default:
@@ -268,8 +308,15 @@ void TSheetCalc::RecalcCell(int col, int row)
     }
     // A failed length leaves no quantity behind: an old one would turn into a weight on
     // the next count pass and hide the error. An illegal SUM term keeps its own text there.
-    if (col == scLengthFormula && !m_sumFailed && !isMember(m_grid, row) && !isSummary(m_grid, row))
+    // The area taken from the old quantity goes with it, as the next count pass would.
+    if (col == scLengthFormula && !m_sumFailed && !isMember(m_grid, row) && !isSummary(m_grid, row)) {
         m_grid.setText(scQuantity, row, QString());
+        try {
+            if (!m_grid.text(scSurfaceArea, row).isEmpty() && !isChapter(m_grid, row))
+                putAmount(scTotalArea, row, kCount, 0);
+        } catch (...) {
+        }
+    }
     // The member shows what its parts show now, the error counting 0.
     try {
         RecalcMember(row);
@@ -304,7 +351,7 @@ void TSheetCalc::recalcCellBody(int col, int row)
         return;
 
     m_calc.setFormula(formula);
-    if (!m_refreshing) {
+    if (!m_refreshing && !m_clearing) {
         BuildVariableTable();
         if (m_grid.rowCount() - m_grid.currentRow() == 2)
             m_grid.insertRows(m_grid.rowCount(), 1);
@@ -334,14 +381,16 @@ void TSheetCalc::recalcCellBody(int col, int row)
             const QString countText = m_grid.text(scCountValue, row);
             const int end = memberAfter(row);
             for (int r = row + 1; r < end; ++r)
-                if (!m_grid.text(scTotalWeight, r).isEmpty())
-                    m_grid.setText(scMemberCount, r, countText);
+                giveMemberCount(r, countText);
         }
     }
 
     if (!m_grid.text(scQuantity, row).isEmpty() && !(col == scCountFormula && !member && lengthFailed(row))) {
-        if (isChapter(m_grid, row) || summary)
+        // What the count wrote above still reaches the member.
+        if (isChapter(m_grid, row) || summary) {
+            RecalcMember(row);
             return;
+        }
         putAmount(scTotalWeight, row, kWeight,
                   num(scQuantity, row, 0) * num(scCountValue, row, 1) * num(scUnitWeight, row, 0));
     }
@@ -359,15 +408,109 @@ void TSheetCalc::RecalcMember(int row)
     // During F9 the member is summed once its range is done, not once per part row.
     if (m_refreshing && member == m_pendingMember)
         return;
+    if (m_clearing) {
+        m_clearedMembers.insert(member);
+        return;
+    }
     computeMember(member);
+}
+
+void TSheetCalc::memberBoundaryChanged(int row)
+{
+    // The row may have opened, closed or split a member's range, or stopped counting in
+    // one: the member it is now and the one above it hold what their parts show. A row
+    // that became a member or a summary is computed as F9 computes such a row.
+    const bool member = isMember(m_grid, row);
+    if (member || isSummary(m_grid, row)) {
+        if (!m_grid.text(scLengthFormula, row).isEmpty())
+            EGridCellValueChanged(scLengthFormula, row);
+        if (member)
+            EGridCellValueChanged(scCountFormula, row);
+    }
+    if (member) {
+        if (m_clearing)
+            m_clearedMembers.insert(row);
+        else
+            computeMemberSafely(row);
+    }
+    RowsDeleted(row);
+}
+
+void TSheetCalc::RowsDeleted(int row)
+{
+    // Right after a deletion the member index is out of date, and rebuilding it would walk
+    // the whole sheet; the member is usually a few rows up.
+    int member = 0;
+    if (m_memberRev == m_grid.columnRevision(scPartNo) && m_memberStruct == m_grid.structureRevision()) {
+        member = memberAbove(std::min(row, m_grid.rowCount()));
+    } else {
+        for (int r = std::min(row, m_grid.rowCount()) - 1; r > 0 && member == 0; --r)
+            if (isMember(m_grid, r))
+                member = r;
+    }
+    if (member <= 0)
+        return;
+    if (m_clearing)
+        m_clearedMembers.insert(member);
+    else
+        computeMemberSafely(member);
+}
+
+void TSheetCalc::ClearCells(const QList<grid::GridRange>& ranges)
+{
+    m_clearing = true;
+    m_clearedMembers.clear();
+    struct Finally {
+        TSheetCalc& self;
+        ~Finally()
+        {
+            self.m_clearing = false;
+            std::set<int> members;
+            members.swap(self.m_clearedMembers);
+            for (int m : members)
+                if (isMember(self.m_grid, m))
+                    self.computeMemberSafely(m);
+        }
+    };
+    Finally finally{*this};
+    // Emptied cells evaluate nothing but the count "1", so one table serves them all.
+    BuildVariableTable();
+    // One cell after the other, left to right and top to bottom, as the user would: a cell
+    // empties what an earlier one computed into it (a total), and one found empty by its
+    // turn changes nothing.
+    const int cols = m_grid.colCount();
+    for (const grid::GridRange& r : ranges) {
+        const int bottom = std::min(r.bottom, m_grid.rowCount() - 1);
+        for (int row = std::max(r.top, m_grid.fixedRows()); row <= bottom; ++row) {
+            for (int col = std::max(r.left, m_grid.fixedCols()); col <= std::min(r.right, cols - 1); ++col) {
+                if (m_grid.text(col, row).isEmpty())
+                    continue;
+                // A member still to be summed whose own row is emptied further: summed
+                // first, as the earlier cell would have done.
+                if (auto it = m_clearedMembers.find(row); it != m_clearedMembers.end()) {
+                    m_clearedMembers.erase(it);
+                    if (isMember(m_grid, row))
+                        computeMemberSafely(row);
+                }
+                m_grid.setText(col, row, QString());
+                EGridCellValueChanged(col, row);
+            }
+        }
+    }
 }
 
 void TSheetCalc::computeMember(int member)
 {
-    const int end = memberAfter(member);
+    // Walked rather than looked up: the walk costs what the sums cost anyway, and it needs
+    // no index, which may be out of date after rows were deleted.
+    const int rows = m_grid.rowCount();
+    const QString countText = m_grid.text(scCountValue, member);
     double weight = 0;
     double area = 0;
-    for (int r = member + 1; r < end; ++r) {
+    for (int r = member + 1; r < rows && !isMember(m_grid, r); ++r) {
+        // Done with the sums, so a part computed after its member's count (F9 goes top to
+        // bottom) still takes it.
+        giveMemberCount(r, countText);
         if (isSummary(m_grid, r))
             continue;
         weight += double(num(scTotalWeight, r, 0));
@@ -384,12 +527,31 @@ void TSheetCalc::computeMember(int member)
     put(scTotalArea, member, kWeight, count * num(scSurfaceArea, member, 0));
 }
 
+void TSheetCalc::giveMemberCount(int row, const QString& count)
+{
+    // A row with a weight counts for as many members as its member stands for. One without
+    // keeps no count: it adds nothing, and what it shows then depends on the sheet alone,
+    // not on the order in which rows were computed.
+    const QString& now = m_grid.text(scMemberCount, row);
+    if (!m_grid.text(scTotalWeight, row).isEmpty()) {
+        if (now != count)
+            m_grid.setText(scMemberCount, row, count);
+    } else if (!now.isEmpty()) {
+        m_grid.setText(scMemberCount, row, QString());
+    }
+}
+
 void TSheetCalc::flushPendingMember()
 {
     if (m_pendingMember <= 0)
         return;
     const int member = m_pendingMember;
     m_pendingMember = 0;
+    computeMemberSafely(member);
+}
+
+void TSheetCalc::computeMemberSafely(int member)
+{
     try {
         computeMember(member);
     } catch (...) {

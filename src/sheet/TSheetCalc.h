@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <map>
+#include <set>
 #include <vector>
 
 struct TAppOptions;
@@ -39,6 +40,13 @@ public:
     void RecalcCell(int col, int row);
     void RecalcMember(int row);
     void RefreshAll();
+    // Rows were deleted at `row`: the member whose range closes over the gap is summed again
+    // (parts of a deleted member row join it).
+    void RowsDeleted(int row);
+    // Empties the cells of the ranges (清除, 剪切) one after the other, each with the
+    // consequences of the user emptying it; every member touched is summed once, at the end.
+    // Call inside an update.
+    void ClearCells(const QList<grid::GridRange>& ranges);
 
     void BuildVariableTable();
     QString NormaliseFormula(int col, int row);
@@ -60,6 +68,10 @@ private:
     void clearResult(int col, int row);
     void recalcCellBody(int col, int row);
     void computeMember(int member);
+    void computeMemberSafely(int member);
+    void memberBoundaryChanged(int row);
+    void patchMemberIndex(int row) const;
+    void giveMemberCount(int row, const QString& count);
     void flushPendingMember();
     bool lengthFailed(int row) const;
 
@@ -93,6 +105,9 @@ private:
 
     // The member whose range RefreshAll is in; summed when the range is done.
     int m_pendingMember = 0;
+    // While ClearCells runs: the members to sum when it is done.
+    bool m_clearing = false;
+    std::set<int> m_clearedMembers;
 
     QObject* m_connectionContext = nullptr;
 };

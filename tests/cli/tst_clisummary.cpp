@@ -54,12 +54,12 @@ void TestCliSummary::textAndJson()
     const QJsonObject first = groups.first().toObject();
     QCOMPARE(first.value(QStringLiteral("typeSpec")).toString(), QStringLiteral("H型钢HW300×300×10×15"));
     QCOMPARE(first.value(QStringLiteral("grade")).toString(), QStringLiteral("Q235B"));
-    QCOMPARE(first.value(QStringLiteral("length")).toString(), QStringLiteral("8.8"));
-    QCOMPARE(first.value(QStringLiteral("weight")).toString(), QStringLiteral("831.6"));
-    QCOMPARE(first.value(QStringLiteral("area")).toString(), QStringLiteral("15.49"));
+    QCOMPARE(first.value(QStringLiteral("length")).toString(), QStringLiteral("35.2"));   // GZ-1 counts 4
+    QCOMPARE(first.value(QStringLiteral("weight")).toString(), QStringLiteral("3326.4"));
+    QCOMPARE(first.value(QStringLiteral("area")).toString(), QStringLiteral("61.96"));
     const QJsonObject total = root.value(QStringLiteral("total")).toObject();
-    QCOMPARE(total.value(QStringLiteral("weight")).toString(), QStringLiteral("2176.37"));
-    QCOMPARE(total.value(QStringLiteral("area")).toString(), QStringLiteral("51.22"));
+    QCOMPARE(total.value(QStringLiteral("weight")).toString(), QStringLiteral("9281.798"));   // the sheet's own 钢结构合计
+    QCOMPARE(total.value(QStringLiteral("area")).toString(), QStringLiteral("227.14"));
 }
 
 void TestCliSummary::files()
@@ -74,7 +74,7 @@ void TestCliSummary::files()
     const QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 10);
     QCOMPARE(lines.first(), QStringLiteral("序号,类型规格,材料牌号,总长(m)或面积(m2),总重量(Kg),总面积(m2)"));
-    QCOMPARE(lines.last(), QStringLiteral(",合   计,,,2176.37,51.22"));
+    QCOMPARE(lines.last(), QStringLiteral(",合   计,,,9281.798,227.14"));
 
     const QString xlsPath = dir.filePath(QStringLiteral("s.xls"));
     QCOMPARE(summary({sample(), QStringLiteral("--refresh"), QStringLiteral("-o"), xlsPath}).code, 0);
@@ -90,7 +90,7 @@ void TestCliSummary::files()
         return QString();
     };
     QCOMPARE(at(9, 1), QStringLiteral("合   计"));
-    QCOMPARE(at(9, 4), QStringLiteral("2176.37"));
+    QCOMPARE(at(9, 4), QStringLiteral("9281.798"));
     QCOMPARE(at(1, 6), QStringLiteral("H型钢"));
 
     QVERIFY(summary({sample(), QStringLiteral("-o"), dir.filePath(QStringLiteral("s.xlsx"))}).code == 0);
@@ -109,7 +109,7 @@ void TestCliSummary::files()
     QVERIFY2(text.contains(QStringLiteral("钢结构工程量汇总表")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("工程名称：sample")));
     QVERIFY(text.contains(QStringLiteral("第1页 共1页")));
-    QVERIFY(text.contains(QStringLiteral("2176.37")));
+    QVERIFY(text.contains(QStringLiteral("9281.798")));
     QVERIFY(!text.contains(QStringLiteral("H型钢H型钢")));  // the hidden type column stays hidden
 }
 

@@ -3,7 +3,13 @@
 #include "SheetFixture.h"
 
 #include "platform/NumberText.h"
+#include "sheet/SheetEditing.h"
+#include "sheet/SheetFiles.h"
+#include "shell/ExcelImport.h"
+#include "summary/SteelSummary.h"
+#include "support/TestSupport.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -28,6 +34,7 @@ struct RecordingReporter : IRefreshReporter {
 int columnOf(QChar letter)
 {
     switch (letter.unicode()) {
+    case 'H': return scQuotaNo;
     case 'P': return scPartNo;
     case 'L': return scLengthFormula;
     case 'Q': return scQuantity;
@@ -37,6 +44,7 @@ int columnOf(QChar letter)
     case 'W': return scTotalWeight;
     case 'S': return scSurfaceArea;
     case 'A': return scTotalArea;
+    case 'M': return scMemberCount;
     default: return -1;
     }
 }
@@ -73,6 +81,39 @@ int memberOutOfStep(const grid::DataGrid& g)
     return 0;
 }
 
+// Every row under a member that has a total weight counts for that member's count: it holds
+// the member's count value text in its member count, and a row without a weight holds none.
+// Returns the first row that breaks it, or 0.
+int memberCountOutOfStep(const grid::DataGrid& g)
+{
+    int member = 0;
+    for (int r = 1; r < g.rowCount(); ++r) {
+        if (isMember(g, r)) {
+            member = r;
+            continue;
+        }
+        if (member == 0)
+            continue;
+        const QString expected = g.text(scTotalWeight, r).isEmpty() ? QString() : g.text(scCountValue, member);
+        if (g.text(scMemberCount, r) != expected)
+            return r;
+    }
+    return 0;
+}
+
+// Everything a sheet shows and keeps: every cell's text and its background.
+QStringList sheetState(const grid::DataGrid& g)
+{
+    QStringList out;
+    for (int r = 1; r < g.rowCount(); ++r) {
+        QString line;
+        for (int c = 1; c < g.colCount(); ++c)
+            line += g.text(c, r) + u'|' + QString::number(g.cellColor(c, r), 16) + u'|';
+        out << line;
+    }
+    return out;
+}
+
 } // namespace
 
 class TestSheetCalc : public QObject {
@@ -101,6 +142,9 @@ private Q_SLOTS:
     void recalculationFaults_data();
     void recalculationFaults();
     void refreshAgreesWithEdits();
+    void refreshIsOnePass_data();
+    void refreshIsOnePass();
+    void importCountsPartsWithTheirMember();
 };
 
 void TestSheetCalc::newSheetLayout()
@@ -267,7 +311,7 @@ void TestSheetCalc::memberRow()
     QCOMPARE(s.at(scTotalArea, 1), QStringLiteral("6"));
     QCOMPARE(s.at(scMemberCount, 2), QStringLiteral("2"));
     QCOMPARE(s.at(scMemberCount, 4), QStringLiteral("2"));
-    QCOMPARE(s.at(scMemberCount, 6), QString());
+    QCOMPARE(s.at(scMemberCount, 6), QStringLiteral("1"));   // its own member's count, as F9 gives it
 
     // A part's new unit weight or area (a steel picked from the library) reaches its member.
     s.type(scUnitWeight, 2, QStringLiteral("20"));
@@ -506,6 +550,10 @@ void TestSheetCalc::recalculationFaults_data()
         << QStringList{"U1=10", "L1=2", "L1=2+", "F9"} << QStringList{"W1=" + err, "Q1="};
     QTest::newRow("failing length, count edited")
         << QStringList{"U1=10", "L1=2", "L1=2+", "C1=3"} << QStringList{"W1=" + err, "Q1=", "N1=3"};
+    QTest::newRow("failing length takes the area of its old quantity")
+        << QStringList{"U1=10", "S1=1.5", "L1=2", "L1=2+"} << QStringList{"W1=" + err, "Q1=", "A1=0"};
+    QTest::newRow("failing length takes the area of its old quantity, F9")
+        << QStringList{"U1=10", "S1=1.5", "L1=2", "L1=2+", "F9"} << QStringList{"W1=" + err, "Q1=", "A1=0"};
     QTest::newRow("failing length with an old quantity, F9")
         << QStringList{"u1=10", "q1=2", "l1=2+", "F9"} << QStringList{"W1=" + err, "Q1=", "N1=1"};
     QTest::newRow("illegal SUM keeps its text through the count")
@@ -526,6 +574,36 @@ void TestSheetCalc::recalculationFaults_data()
     // Read from a file without quantities: the count is computed as before, no error.
     QTest::newRow("length not computed yet, count edited")
         << QStringList{"u1=10", "l1=2", "C1=3"} << QStringList{"W1=30", "Q1="};
+    // A cleared count leaves no old count value behind for a length typed later.
+    QTest::newRow("count cleared, then a length")
+        << QStringList{"U1=10", "C1=2", "C1=", "L1=3"} << QStringList{"W1=30", "N1="};
+
+    // Rows take their member's count however they come to be computed, and rows inserted
+    // or deleted ("+3", "-3") or markers typed leave every member as F9 would.
+    QTest::newRow("part computed after its member's count")
+        << QStringList{"P1=*", "C1=3", "U2=2", "L2=5"} << QStringList{"U1=10", "W1=30", "M2=3"};
+    QTest::newRow("part's weight cleared: no count")
+        << QStringList{"P1=*", "C1=3", "U2=2", "L2=5", "L2="} << QStringList{"W2=", "M2=", "U1=0"};
+    QTest::newRow("member row put in above parts")
+        << member + QStringList{"C1=2", "+3", "P3=*", "C3=3"}
+        << QStringList{"U1=5", "W1=10", "M2=2", "U3=20", "W3=60", "M4=3"};
+    QTest::newRow("member marker typed over a part")
+        << member + QStringList{"C1=2", "P3=*"} << QStringList{"U1=5", "W1=10", "U3=0", "W3=0"};
+    QTest::newRow("member marker taken away")
+        << member + QStringList{"C1=2", "+3", "P3=*", "C3=3", "P3="} << QStringList{"U1=85", "W1=170", "M4=2"};
+    QTest::newRow("summary marker typed in a member")
+        << member + QStringList{"P3=**"} << QStringList{"U1=5", "W1=5"};
+    QTest::newRow("part row deleted")
+        << member + QStringList{"-2"} << QStringList{"U1=20", "W1=20"};
+    QTest::newRow("last part row deleted")
+        << member + QStringList{"-3"} << QStringList{"U1=5", "W1=5"};
+    QTest::newRow("member row deleted")
+        << QStringList{"P1=*", "C1=2", "U2=1", "L2=5", "P3=*", "C3=3", "U4=10", "L4=2", "-3"}
+        << QStringList{"U1=25", "W1=50", "M3=2"};
+    QTest::newRow("chapter row's count in a member")
+        << QStringList{"P1=*", "H2=#", "U2=2", "L2=2", "C2=2"} << QStringList{"W2=4", "U1=4", "W1=4", "M2=1"};
+    QTest::newRow("empty row inserted")
+        << member + QStringList{"C1=2", "+3"} << QStringList{"U1=25", "W1=50", "M2=2", "M4=2"};
 }
 
 void TestSheetCalc::recalculationFaults()
@@ -536,6 +614,16 @@ void TestSheetCalc::recalculationFaults()
     for (const QString& step : steps) {
         if (step == QStringLiteral("F9")) {
             s.calc.RefreshAll();
+            continue;
+        }
+        if (step.startsWith(u'+') || step.startsWith(u'-')) {
+            const int row = step.mid(1).toInt();
+            s.g.setCurrentCell(scRemark, row);
+            s.g.setSelection({{scRemark, row, scRemark, row}});
+            if (step.startsWith(u'+'))
+                sheetedit::insertRows(s.g);
+            else
+                sheetedit::deleteRows(s.g, s.calc);
             continue;
         }
         const int eq = int(step.indexOf(u'='));
@@ -552,6 +640,7 @@ void TestSheetCalc::recalculationFaults()
         QCOMPARE(s.at(columnOf(cell.at(0)), cell.mid(1, eq - 1).toInt()), cell.mid(eq + 1));
     }
     QCOMPARE(memberOutOfStep(s.g), 0);
+    QCOMPARE(memberCountOutOfStep(s.g), 0);
 }
 
 // Random sheets from a fixed seed whose formulas name no variables: F9 over the filled
@@ -624,11 +713,13 @@ void TestSheetCalc::refreshAgreesWithEdits()
             if (!sheet[r - 1].count.isEmpty())
                 byEdits.type(scCountFormula, r, sheet[r - 1].count);
             QVERIFY2(memberOutOfStep(byEdits.g) == 0, qPrintable(describe(sheet)));
+            QVERIFY2(memberCountOutOfStep(byEdits.g) == 0, qPrintable(describe(sheet)));
         }
         SheetFixture byRefresh;
         fillInputs(byRefresh, sheet, true);
         byRefresh.calc.RefreshAll();
         QVERIFY2(memberOutOfStep(byRefresh.g) == 0, qPrintable(describe(sheet)));
+        QVERIFY2(memberCountOutOfStep(byRefresh.g) == 0, qPrintable(describe(sheet)));
         const QStringList edited = figures(byEdits);
         const QStringList refreshed = figures(byRefresh);
         if (edited != refreshed)
@@ -658,7 +749,114 @@ void TestSheetCalc::refreshAgreesWithEdits()
         }
         byEdits.calc.RefreshAll();
         QVERIFY2(memberOutOfStep(byEdits.g) == 0, qPrintable(describe(sheet)));
+        QVERIFY2(memberCountOutOfStep(byEdits.g) == 0, qPrintable(describe(sheet)));
     }
+}
+
+// A small take-off as a CSV document holds it: two members with counts, a member counted by
+// a formula, a part whose length fails, text rows, and the sheet's own total over the members.
+static const char kMembersCsv[] =
+    "序号,定额编号,构件名称,零件编号,类型,规格,牌号,长度m(面积m2)计算公式,数量,个数计算式,个数值,单重,单重(单位),总重量(Kg),表面积(m2),总面积(m2),变量,备注,ID,SID,构件数\n"
+    ",#,一、钢梁,,,,,,,,,,,,,,,,,,\n"
+    ",,GL-1,*,【构件】,,,,,3,,,,,,,GL1,,,,\n"
+    ",,翼缘,1,钢板,-10,Q235B,6*0.2,,2,,78.5,Kg/m2,,2,,,,,,\n"
+    ",,腹板,2,钢板,-8,Q235B,6*0.3,,,,62.8,Kg/m2,,2,,,,,,\n"
+    ",,说明,,,,,,,,,,,,,,,,,,\n"
+    ",,GL-2,*,【构件】,,,,,2*2,,,,,,,GL2,,,,\n"
+    ",,H型钢,1,H型钢,HN200*100*5.5*8,Q235B,4.5,,1,,21.3,Kg/m,,0.78,,,,,,\n"
+    ",,错,2,钢板,-8,Q235B,4.5+,,1,,62.8,Kg/m2,,2,,,,,,\n"
+    ",,合计,**,【汇总】,,,SUM(GL),,,,,,,,,HJ,,,,\n"
+    ",,,,,,,,,,,,,,,,,,,,\n";
+
+void TestSheetCalc::refreshIsOnePass_data()
+{
+    QTest::addColumn<QString>("path");   // empty: the fixture above
+    // The sample take-off as the tests keep it, or as shipped.
+    const QString kept = testsupport::testData(QStringLiteral("sample.csv"));
+    QTest::newRow("sample") << (QFile::exists(kept) ? kept : testsupport::sourceData(QStringLiteral("sample.csv")));
+    QTest::newRow("members") << QString();
+}
+
+// One F9 leaves every part with its member's count, the sheet as a second F9 leaves it,
+// and the steel summary adding up to the sheet's own total row.
+void TestSheetCalc::refreshIsOnePass()
+{
+    QFETCH(QString, path);
+    QByteArray csv(kMembersCsv);
+    if (!path.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        csv = f.readAll();
+    }
+    SheetFixture s;
+    sheetfiles::sheetFromCsv(csv, s.g);
+    s.calc.RefreshAll();
+    const QStringList once = sheetState(s.g);
+    QCOMPARE(memberOutOfStep(s.g), 0);
+    QCOMPARE(memberCountOutOfStep(s.g), 0);
+    int counted = 0;
+    for (int r = 1; r < s.g.rowCount(); ++r)
+        counted += s.at(scMemberCount, r).isEmpty() ? 0 : 1;
+    QVERIFY(counted >= 4);
+
+    s.calc.RefreshAll();
+    QCOMPARE(sheetState(s.g), once);
+
+    int totalRow = 0;
+    for (int r = 1; r < s.g.rowCount(); ++r)
+        if (isSummary(s.g, r))
+            totalRow = r;
+    QVERIFY(totalRow > 0);
+    grid::DataGrid sum;
+    steelsummary::aggregate(s.g, sum);
+    const int last = sum.rowCount() - 1;
+    QVERIFY(steelsummary::isTotalRow(sum, last));
+    const long double summary = numtext::toNumber(sum.text(steelsummary::smWeight, last), 0);
+    const long double sheet = numtext::toNumber(s.at(scTotalWeight, totalRow), 0);
+    QVERIFY2(sheet > 0 && summary - sheet < 0.01L && sheet - summary < 0.01L,
+             qPrintable(sum.text(steelsummary::smWeight, last) + QStringLiteral(" / ") + s.at(scTotalWeight, totalRow)));
+}
+
+// Imported members with counts: the recalculation after the import counts every part
+// row with its member's count, so the steel summary agrees with the members' totals.
+void TestSheetCalc::importCountsPartsWithTheirMember()
+{
+    // A: member name, B: part number, C: type, D: specification, E: formula, F: count,
+    // G: unit weight.
+    const QStringList rows[] = {
+        {"GJ-1", "*", "", "", "", "3", ""},
+        {"翼缘", "1", "钢板", "-10", "6*0.2", "2", "78.5"},
+        {"腹板", "2", "钢板", "-8", "6*0.3", "", "62.8"},
+        {"GJ-2", "*", "", "", "", "2*2", ""},
+        {"柱身", "1", "H型钢", "HN200*100*5.5*8", "4.5", "1", "21.3"},
+    };
+    grid::DataGrid excel;
+    excel.setColCount(8);
+    excel.setRowCount(int(std::size(rows)) + 1);
+    for (int r = 0; r < int(std::size(rows)); ++r)
+        for (int c = 0; c < 7; ++c)
+            excel.setText(c + 1, r + 1, rows[r][c]);
+    TExcelMapping map;
+    const int targets[] = {1, 2, 3, 4, 6, 7, 8};   // 构件名称 零件编号 类型 规格 计算公式 个数 单重
+    for (int c = 0; c < 7; ++c)
+        map[size_t(targets[c])] = QString(QChar(u'A' + c));
+
+    grid::DataGrid sheet;
+    setupNewSheet(sheet);
+    TAppOptions options;
+    TSheetCalc calc(sheet, options);
+    QString error;
+    QCOMPARE(ImportExcelRows(excel, sheet, 0, 1, 5, map, error), 5);
+    calc.RefreshAll();
+    QCOMPARE(sheet.text(scMemberCount, 2), QStringLiteral("3"));
+    QCOMPARE(sheet.text(scMemberCount, 3), QStringLiteral("3"));
+    QCOMPARE(sheet.text(scMemberCount, 5), QStringLiteral("4"));
+
+    grid::DataGrid sum;
+    steelsummary::aggregate(sheet, sum);
+    const long double members = numtext::toNumber(sheet.text(scTotalWeight, 1), 0) + numtext::toNumber(sheet.text(scTotalWeight, 4), 0);
+    QCOMPARE(numtext::formatFloat(numtext::kWeight, members), sum.text(steelsummary::smWeight, sum.rowCount() - 1));
+    QCOMPARE(sum.text(steelsummary::smWeight, sum.rowCount() - 1), QStringLiteral("1287.72"));   // 301.44 × 3 + 95.85 × 4
 }
 
 QTEST_GUILESS_MAIN(TestSheetCalc)

@@ -1,6 +1,9 @@
+#include "SheetFixture.h"
+
 #include "sheet/SheetEditing.h"
 #include "sheet/SheetLayout.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 class TestSheetEditing : public QObject {
@@ -16,7 +19,8 @@ class TestSheetEditing : public QObject {
 private Q_SLOTS:
     void insertAndDeleteRows()
     {
-        grid::DataGrid g;
+        SheetFixture s;
+        grid::DataGrid& g = s.g;
         fill(g);
         g.setCurrentCell(scRemark, 4);
         g.setSelection({{scRemark, 4, scRemark, 4}});
@@ -28,12 +32,12 @@ private Q_SLOTS:
         QCOMPARE(g.text(scRemark, 5), QStringLiteral("2"));
         QCOMPARE(g.rowCount(), 55);
 
-        sheetedit::deleteRows(g);   // the same three rows
+        sheetedit::deleteRows(g, s.calc);   // the same three rows
         QCOMPARE(g.text(scRemark, 2), QStringLiteral("2"));
         QCOMPARE(g.rowCount(), 52);
         // The title row is never deleted.
         g.setSelection({{1, 0, 5, 1}});
-        sheetedit::deleteRows(g);
+        sheetedit::deleteRows(g, s.calc);
         QCOMPARE(g.text(scLengthFormula, 0), QStringLiteral("长度m(面积m2)计算公式"));
         QCOMPARE(g.text(scRemark, 1), QStringLiteral("2"));
     }
@@ -49,8 +53,8 @@ private Q_SLOTS:
     {
         QFETCH(int, col);
         QFETCH(int, result);
-        grid::DataGrid g;
-        setupNewSheet(g);
+        SheetFixture s;
+        grid::DataGrid& g = s.g;
         g.beginUpdate();
         for (int r = 4; r <= 9; ++r) {
             g.setText(col, r, QStringLiteral("2"));
@@ -61,7 +65,7 @@ private Q_SLOTS:
         g.endUpdate();
         g.setCurrentCell(col, 5);
         g.setSelection({{col, 5, col, 8}});
-        sheetedit::clearSelection(g);
+        sheetedit::clearSelection(g, s.calc);
         for (int r = 5; r <= 8; ++r) {
             QCOMPARE(g.text(col, r), QString());
             QCOMPARE(g.text(result, r), QString());
@@ -70,6 +74,78 @@ private Q_SLOTS:
         }
         QCOMPARE(g.text(scTotalWeight, 4), QStringLiteral("4"));
         QCOMPARE(g.text(scTotalWeight, 9), QStringLiteral("4"));
+    }
+
+    // Delete and 编辑›清除 over any block leave the same rows as emptying each of its cells
+    // by hand, left to right and top to bottom: random sheets of members, parts and
+    // summaries from a fixed seed, computed as typed, and random blocks over them.
+    void clearingEqualsEmptyingByHand()
+    {
+        QRandomGenerator rng(20261213);
+        const auto pick = [&rng](const QStringList& from) { return from.at(int(rng.bounded(quint32(from.size())))); };
+        const QStringList markers{"", "", "", "1", "2", "*", "*", "**", "#"};
+        const QStringList lengths{"", "2", "3*2.5", "1/7", "0.5", "2+", " "};
+        const QStringList counts{"", "", "2", "1/3", "0", "3+"};
+        const QStringList weights{"", "7.85", "2", "12"};
+        const QStringList areas{"", "1.2", "0.25"};
+        const QList<int> edges{scPartNo, scType, scLengthFormula, scCountFormula, scUnitWeight, scTotalWeight, scSurfaceArea,
+                               scTotalArea, scRemark, scMemberCount};
+        const int rows = 14;
+        const auto state = [](const grid::DataGrid& g) {
+            QStringList out;
+            for (int r = 1; r < g.rowCount(); ++r) {
+                QString line;
+                for (int c = 1; c < g.colCount(); ++c)
+                    line += g.text(c, r) + u'|' + QString::number(g.cellColor(c, r), 16) + u'|';
+                out << line;
+            }
+            return out;
+        };
+        for (int round = 0; round < 150; ++round) {
+            QStringList typed;
+            for (int r = 1; r <= rows; ++r) {
+                const QString marker = pick(markers);
+                const int markerCol = marker == QStringLiteral("#") ? scQuotaNo : scPartNo;
+                typed << QStringLiteral("%1,%2,%3").arg(markerCol).arg(r).arg(marker);
+                if (marker == QStringLiteral("*")) {
+                    typed << QStringLiteral("%1,%2,%3").arg(int(scCountFormula)).arg(r).arg(pick(counts));
+                    continue;
+                }
+                typed << QStringLiteral("%1,%2,%3").arg(int(scUnitWeight)).arg(r).arg(pick(weights))
+                      << QStringLiteral("%1,%2,%3").arg(int(scSurfaceArea)).arg(r).arg(pick(areas))
+                      << QStringLiteral("%1,%2,%3").arg(int(scLengthFormula)).arg(r).arg(pick(lengths))
+                      << QStringLiteral("%1,%2,%3").arg(int(scCountFormula)).arg(r).arg(pick(counts));
+            }
+            SheetFixture cleared, byHand;
+            for (SheetFixture* s : {&cleared, &byHand}) {
+                for (const QString& t : typed) {
+                    const QStringList f = t.split(u',');
+                    if (!f[2].isEmpty())
+                        s->type(f[0].toInt(), f[1].toInt(), f[2]);
+                }
+            }
+            int left = edges.at(int(rng.bounded(quint32(edges.size()))));
+            int right = edges.at(int(rng.bounded(quint32(edges.size()))));
+            if (left > right)
+                std::swap(left, right);
+            const int top = 1 + int(rng.bounded(quint32(rows)));
+            const int bottom = top + int(rng.bounded(quint32(rows - top + 1)));
+            const QString block = QStringLiteral("columns %1-%2, rows %3-%4; typed %5")
+                                      .arg(left).arg(right).arg(top).arg(bottom).arg(typed.join(u' '));
+
+            cleared.g.setCurrentCell(left, top);
+            cleared.g.setSelection({{left, top, right, bottom}});
+            sheetedit::clearSelection(cleared.g, cleared.calc);
+            for (int r = top; r <= bottom; ++r)
+                for (int c = left; c <= right; ++c)
+                    if (!byHand.at(c, r).isEmpty())
+                        byHand.type(c, r, QString());
+            const QStringList a = state(cleared.g);
+            const QStringList b = state(byHand.g);
+            for (int i = 0; i < a.size(); ++i)
+                QVERIFY2(a[i] == b[i], qPrintable(QStringLiteral("row %1:\n%2\n%3\n%4").arg(i + 1).arg(a[i], b[i], block)));
+            QVERIFY(!cleared.g.isUpdating());
+        }
     }
 
     void find()

@@ -5,6 +5,7 @@
 #include "platform/widgets/GridView.h"
 #include "sheet/SheetEditing.h"
 #include "sheet/SheetLayout.h"
+#include "sheet/TSheetCalc.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,10 +13,11 @@
 
 #include <cmath>
 
-SheetEditor::SheetEditor(grid::DataGrid& grid, GridView& view, grid::GridHistory& history)
+SheetEditor::SheetEditor(grid::DataGrid& grid, GridView& view, grid::GridHistory& history, TSheetCalc& calc)
     : m_grid(grid)
     , m_view(view)
     , m_history(history)
+    , m_calc(calc)
 {
 }
 
@@ -70,13 +72,7 @@ void SheetEditor::cut()
         return;
     }
     copy();
-    action([&] {
-        for (const grid::GridRange& r : m_grid.selection())
-            for (int row = std::max(r.top, 1); row <= r.bottom; ++row)
-                for (int col = std::max(r.left, 1); col <= r.right; ++col)
-                    if (!m_grid.text(col, row).isEmpty())
-                        m_grid.setText(col, row, QString());
-    });
+    action([&] { sheetedit::clearSelection(m_grid, m_calc); });
 }
 
 void SheetEditor::paste()
@@ -128,13 +124,13 @@ void SheetEditor::addRow()
 void SheetEditor::deleteRows()
 {
     m_view.closeEditor(false);
-    action([&] { sheetedit::deleteRows(m_grid); });
+    action([&] { sheetedit::deleteRows(m_grid, m_calc); });
 }
 
 void SheetEditor::clear()
 {
     m_view.closeEditor(false);
-    action([&] { sheetedit::clearSelection(m_grid); });
+    action([&] { sheetedit::clearSelection(m_grid, m_calc); });
 }
 
 void SheetEditor::insertMarkerRows(const QString& marker)

@@ -7,6 +7,7 @@
 #include <functional>
 
 class GridView;
+class TSheetCalc;
 namespace grid {
 class DataGrid;
 class GridHistory;
@@ -16,7 +17,7 @@ class GridHistory;
 // insertion into the cell being edited, and cell formats. Every command is one undo step.
 class SheetEditor {
 public:
-    SheetEditor(grid::DataGrid& grid, GridView& view, grid::GridHistory& history);
+    SheetEditor(grid::DataGrid& grid, GridView& view, grid::GridHistory& history, TSheetCalc& calc);
 
     void undo();
     void redo();
@@ -58,4 +59,5 @@ private:
     grid::DataGrid& m_grid;
     GridView& m_view;
     grid::GridHistory& m_history;
+    TSheetCalc& m_calc;
 };

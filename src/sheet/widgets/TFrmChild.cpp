@@ -74,7 +74,7 @@ TFrmChild::TFrmChild(SheetHost* host, const AppSettings& settings, std::shared_p
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_splitter);
 
-    m_editor = std::make_unique<SheetEditor>(m_grid, *m_view, m_history);
+    m_editor = std::make_unique<SheetEditor>(m_grid, *m_view, m_history, m_calc);
     m_calc.setReporter(m_host);
     setupGrids();
     m_picker = new PageControlHint(m_grid, m_view, m_history, *m_steel, m_settings);

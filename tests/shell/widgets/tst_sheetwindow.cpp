@@ -172,6 +172,106 @@ private Q_SLOTS:
         }
     }
 
+    // A member with two parts, typed as a user does: rows 1 to 3.
+    void typeMember(TFrmChild* c)
+    {
+        typeInto(c, scPartNo, 1, QStringLiteral("*"));
+        typeInto(c, scCountFormula, 1, QStringLiteral("2"));
+        for (int row : {2, 3}) {
+            typeInto(c, scUnitWeight, row, QStringLiteral("10"));
+            typeInto(c, scSurfaceArea, row, QStringLiteral("1.5"));
+            typeInto(c, scLengthFormula, row, QString::number(row));
+        }
+    }
+    // The texts of rows 1 to `last`; with `figures`, those F9 may fill in without changing a
+    // figure are left out (the hidden count value "1" of a part typed without a count).
+    static QStringList rowTexts(const grid::DataGrid& g, int last, bool figures = false)
+    {
+        QStringList out;
+        for (int r = 1; r <= last; ++r)
+            for (int col = 1; col < g.colCount(); ++col)
+                if (!figures || col != scCountValue || isMember(g, r))
+                    out << QStringLiteral("%1,%2=%3").arg(col).arg(r).arg(g.text(col, r));
+        return out;
+    }
+
+    // Delete on a part's formula cell leaves the rows that emptying the cell by hand leaves,
+    // member included; 删除行 and 插入构件行 leave the member as its parts show, as F9 would.
+    void clearAndRowCommandsKeepTheMember_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::newRow("length formula") << int(scLengthFormula);
+        QTest::newRow("count formula") << int(scCountFormula);
+        QTest::newRow("unit weight") << int(scUnitWeight);
+    }
+    void clearAndRowCommandsKeepTheMember()
+    {
+        QFETCH(int, col);
+        TFrmChild* c = newDocument(QStringLiteral("members.VKD"));
+        QVERIFY(c);
+        typeMember(c);
+        typeInto(c, scCountFormula, 2, QStringLiteral("2"));
+        grid::DataGrid& g = c->EGrid();
+        QCOMPARE(g.text(scUnitWeight, 1), QStringLiteral("70"));   // 2*2*10 + 3*10
+        QCOMPARE(g.text(scTotalWeight, 1), QStringLiteral("140"));
+
+        QTest::mouseClick(c->view()->viewport(), Qt::LeftButton, {}, cellCentre(c, col, 2));
+        QTest::keyClick(c->view(), Qt::Key_Delete);
+        QCOMPARE(g.text(col, 2), QString());
+        const QStringList cleared = rowTexts(g, 4);
+        QCOMPARE(g.text(scUnitWeight, 1), col == scCountFormula ? QStringLiteral("50") : QStringLiteral("30"));
+        QCOMPARE(g.text(scTotalArea, 1), col == scCountFormula ? QStringLiteral("15") : col == scLengthFormula ? QStringLiteral("9") : QStringLiteral("21"));
+        QCOMPARE(g.text(scMemberCount, 3), QStringLiteral("2"));
+        cmd().undo->trigger();
+        QCOMPARE(g.text(scUnitWeight, 1), QStringLiteral("70"));
+        typeInto(c, col, 2, QString());
+        QCOMPARE(cleared, rowTexts(g, 4));
+        cmd().undo->trigger();
+        QCOMPARE(g.text(scUnitWeight, 1), QStringLiteral("70"));
+
+        // A member row put in above row 3 takes it from the member above.
+        c->view()->setCurrentIndex(c->model()->indexOfCell(scRemark, 3));
+        cmd().insertMemberRow->trigger();
+        QCOMPARE(g.text(scPartNo, 3), QStringLiteral("*"));
+        QCOMPARE(g.text(scUnitWeight, 1), QStringLiteral("40"));
+        QCOMPARE(g.text(scTotalWeight, 1), QStringLiteral("80"));
+        QCOMPARE(g.text(scUnitWeight, 3), QStringLiteral("30"));
+        // Deleting the part row under the first member empties it.
+        c->view()->setCurrentIndex(c->model()->indexOfCell(scRemark, 2));
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        cmd().deleteRow->trigger();
+        QCOMPARE(g.text(scPartNo, 2), QStringLiteral("*"));
+        QCOMPARE(g.text(scUnitWeight, 1), QStringLiteral("0"));
+        QCOMPARE(g.text(scTotalWeight, 1), QStringLiteral("0"));
+        // Nothing F9 would change.
+        const QStringList before = rowTexts(g, 5, true);
+        cmd().refresh->trigger();
+        QCOMPARE(rowTexts(g, 5, true), before);
+    }
+
+    // Rows pasted over a member's parts, a member row among them: both members hold what
+    // their parts show and the pasted part counts with its new member, as F9 leaves them.
+    void pastedMemberRows()
+    {
+        TFrmChild* c = newDocument(QStringLiteral("paste.VKD"));
+        QVERIFY(c);
+        typeMember(c);
+        grid::DataGrid& g = c->EGrid();
+        QCOMPARE(g.text(scUnitWeight, 1), QStringLiteral("50"));
+        // 零件编号 to 单重: a member counted 3, then a part of 2 m at 10 Kg/m.
+        QGuiApplication::clipboard()->setText(QStringLiteral("*\t\t\t\t\t\t3\r\n5\t钢板\t-10\tQ235B\t2\t\t\t\t10\r\n"));
+        c->view()->setCurrentIndex(c->model()->indexOfCell(scPartNo, 3));
+        cmd().paste->trigger();
+        QCOMPARE(g.text(scPartNo, 3), QStringLiteral("*"));
+        QCOMPARE(g.text(scUnitWeight, 1), QStringLiteral("20"));
+        QCOMPARE(g.text(scUnitWeight, 3), QStringLiteral("20"));
+        QCOMPARE(g.text(scTotalWeight, 3), QStringLiteral("60"));
+        QCOMPARE(g.text(scMemberCount, 4), QStringLiteral("3"));
+        const QStringList before = rowTexts(g, 5, true);
+        cmd().refresh->trigger();
+        QCOMPARE(rowTexts(g, 5, true), before);
+    }
+
     void findAndMemberDirectory()
     {
         TFrmChild* c = newDocument(QStringLiteral("find.VKD"));

@@ -42,7 +42,7 @@ private:
 void TestFrmTotal::init()
 {
     openMainWindow();
-    // The sample take-off, computed: eight groups, 2176.37 Kg.
+    // The sample take-off, computed: eight groups, 9281.798 Kg.
     const QString path = docPath(QStringLiteral("sample.csv"));
     QVERIFY(QFile::copy(testsupport::testData(QStringLiteral("sample.csv")), path));
     FileDialog::setNextFileName(path);
@@ -90,7 +90,7 @@ void TestFrmTotal::opensOnceAndShowsDetail()
     grid::DataGrid& sum = w->SumGrid();
     QCOMPARE(sum.rowCount(), 10);
     QCOMPARE(sum.text(smTypeSpec, 1), QStringLiteral("H型钢HW300×300×10×15"));
-    QCOMPARE(sum.text(smWeight, 9), QStringLiteral("2176.37"));
+    QCOMPARE(sum.text(smWeight, 9), QStringLiteral("9281.798"));
     QVERIFY(w->sumView()->isColumnHidden(smType - 1) && w->sumView()->isColumnHidden(smSpec - 1));
     QCOMPARE(w->sumView()->columnWidth(smTypeSpec - 1), 200);
     QCOMPARE(w->detailView()->columnWidth(7 - 1), 180);
@@ -119,7 +119,7 @@ void TestFrmTotal::opensOnceAndShowsDetail()
     w->close();
     QTRY_VERIFY(!TFrmTotal::instance());
     w = open();
-    QCOMPARE(w->SumGrid().text(smLength, 1), QStringLiteral("8.8"));
+    QCOMPARE(w->SumGrid().text(smLength, 1), QStringLiteral("35.2"));
 }
 
 void TestFrmTotal::locate()
@@ -147,14 +147,14 @@ void TestFrmTotal::locate()
 void TestFrmTotal::recomputeAfterEdit()
 {
     TFrmTotal* w = open();
-    QCOMPARE(w->SumGrid().text(smWeight, 1), QStringLiteral("831.6"));
+    QCOMPARE(w->SumGrid().text(smWeight, 1), QStringLiteral("3326.4"));   // 831.6 × 4 members
     // Two columns instead of one: the sheet computes, the summary waits for 重新汇总.
     typeInto(m_sheet, scCountFormula, 8, QStringLiteral("2"));
     QTRY_COMPARE(m_sheet->EGrid().text(scTotalWeight, 8), QStringLiteral("1663.2"));
-    QCOMPARE(w->SumGrid().text(smWeight, 1), QStringLiteral("831.6"));
+    QCOMPARE(w->SumGrid().text(smWeight, 1), QStringLiteral("3326.4"));
     w->recomputeAction()->trigger();
-    QCOMPARE(w->SumGrid().text(smWeight, 1), QStringLiteral("1663.2"));
-    QCOMPARE(w->SumGrid().text(smWeight, 9), QStringLiteral("3007.97"));
+    QCOMPARE(w->SumGrid().text(smWeight, 1), QStringLiteral("6652.8"));
+    QCOMPARE(w->SumGrid().text(smWeight, 9), QStringLiteral("12608.198"));
     QCOMPARE(w->ReGrid().text(scCountFormula, 1), QStringLiteral("2"));
 }
 
@@ -174,7 +174,7 @@ void TestFrmTotal::exportThroughTheDialog()
     w->exportAction()->trigger();
     QFile f(dir.filePath(QStringLiteral("s.csv")));
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QVERIFY(f.readAll().contains("合   计,,,2176.37,51.22"));
+    QVERIFY(f.readAll().contains("合   计,,,9281.798,227.14"));
 
     FileDialog::setNextFileName(dir.filePath(QStringLiteral("s.txt")));
     MessageBox::clearShownTexts();
