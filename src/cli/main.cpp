@@ -1,5 +1,6 @@
 // varnek-cli: the take-off engine without a window, for scripts, tests and benchmarks.
 
+#include "cli/CliBuy.h"
 #include "cli/CliCommands.h"
 #include "cli/CliLibrary.h"
 #include "platform/widgets/GridPainter.h"
@@ -16,7 +17,7 @@ int main(int argc, char** argv)
     // Only the commands that paint need fonts and so a GUI application (offscreen unless a
     // platform is chosen); every other command keeps running without a display.
     bool paints = argc > 1 && std::strcmp(argv[1], "print") == 0;
-    if (argc > 1 && std::strcmp(argv[1], "summary") == 0)
+    if (argc > 1 && (std::strcmp(argv[1], "summary") == 0 || std::strcmp(argv[1], "buy") == 0))
         for (int i = 2; i < argc; ++i)
             paints = paints || QByteArray(argv[i]).toLower().endsWith(".pdf");
     const std::unique_ptr<QCoreApplication> app =
@@ -44,6 +45,8 @@ int main(int argc, char** argv)
         return cli::runSummary(args);
     if (command == QLatin1String("export") || command == QLatin1String("import"))
         return command == QLatin1String("export") ? cli::runExport(args) : cli::runImport(args);
+    if (command == QLatin1String("buy"))
+        return cli::runBuy(args);
     if (command == QLatin1String("print"))
         return cli::runPrint(args);
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
