@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <optional>
 
 namespace cli {
 
@@ -59,6 +60,10 @@ bool wholeNumber(const QString& text, cutting::Length& v)
 bool wholeLengths(const QString& text, std::vector<cutting::Length>& lengths, QString& error)
 {
     lengths.clear();
+    if (text.trimmed().isEmpty()) {
+        error = QStringLiteral("没有可用的定尺长度");
+        return false;
+    }
     for (const QString& part : text.split(u',')) {
         cutting::Length v = 0;
         if (!wholeNumber(part, v) || v <= 0) {
@@ -145,13 +150,13 @@ QByteArray tableText(const grid::DataGrid& g, int lastRow)
     return text.toUtf8();
 }
 
-int runRaw(const QString& file, const QString& stockText, const QString& kerfText, const QString& trimText, bool json)
+int runRaw(const QString& file, const std::optional<QString>& stockText, const QString& kerfText, const QString& trimText, bool json)
 {
-    if (stockText.isEmpty())
+    if (!stockText)
         return fail(QStringLiteral("--pieces 需要 --stock 给出定尺长度"));
     cutting::Stock stock;
     QString error;
-    if (!wholeLengths(stockText, stock.lengths, error))
+    if (!wholeLengths(*stockText, stock.lengths, error))
         return fail(error);
     if (!kerfText.isEmpty() && (!wholeNumber(kerfText, stock.kerf) || stock.kerf < 0))
         return fail(QStringLiteral("锯缝“%1”不是非负整数").arg(kerfText));
@@ -224,7 +229,8 @@ int runBuy(const QStringList& args)
     if (!piecesFile.isEmpty()) {
         if (!in.isEmpty() || !outPath.isEmpty() || refresh || !remnantText.isEmpty())
             return fail(QStringLiteral("--pieces 不能与输入文件、-o、--refresh 或 --remnant 同用"));
-        return runRaw(piecesFile, stockText, kerfText, trimText, json);
+        return runRaw(piecesFile, args.contains(QStringLiteral("--stock")) ? std::optional<QString>(stockText) : std::nullopt,
+                      kerfText, trimText, json);
     }
     if (in.isEmpty())
         return fail(QStringLiteral("缺少输入文件"));
@@ -242,7 +248,7 @@ int runBuy(const QStringList& args)
         target = double(v);
         return true;
     };
-    if (!stockText.isEmpty()) {
+    if (args.contains(QStringLiteral("--stock"))) {
         std::vector<double> lengths;
         QString error;
         if (!StockSettings::parseLengths(stockText, lengths, &error))
