@@ -759,52 +759,120 @@ Plan solve(const std::vector<Piece>& pieces, const Stock& stock, const Options& 
     const Generation first = generate(master, p, demand, rounds);
     double bound = first.lowerBound;
 
-    // Residual rounding: keep the whole bars of the relaxation, solve again for the rest.
+    // Residual rounding: keep the whole bars of the relaxation and solve again for the rest;
+    // when no bar is whole any more, dive: take the bar the relaxation uses most, once, and
+    // solve again. Each step solves a smaller problem, so the plan stays close to the bound.
     std::vector<Bar> fixed;
     std::vector<Length> left = demand;
-    for (int pass = 0; pass < 64; ++pass) {
+    auto take = [&](const Bar& col, Length times) {
+        Bar bar{col.stock, {}, times};
+        for (auto [i, n] : col.content) {
+            const Length keep = std::min(n, left[size_t(i)]);
+            if (keep > 0)
+                bar.content.emplace_back(i, keep);
+            left[size_t(i)] = std::max<Length>(0, left[size_t(i)] - n * times);
+        }
+        if (!bar.content.empty())
+            fixed.push_back(std::move(bar));
+    };
+    int dives = 0;
+    const int maxDives = options.maxDives;
+    auto roundBound = [&](double z) -> Length {
+        if (p.stocks.size() == 1)
+            return Length(std::ceil(z / double(p.stocks[0].length) - 1e-7)) * p.stocks[0].length;
+        return Length(std::ceil(z - 1e-6));
+    };
+    const Length target = roundBound(bound);
+    for (int pass = 0; pass < 100000; ++pass) {
         const double* x = master.values();
         const std::vector<Bar>& cols = master.columns();
         bool took = false;
         for (size_t c = 0; c < cols.size(); ++c) {
             const Length whole = Length(std::floor(x[c] + 1e-9));
-            if (whole <= 0)
-                continue;
+            if (whole > 0) {
+                take(cols[c], whole);
+                took = true;
+            }
+        }
+        Length piecesLeft = 0;
+        for (Length d : left)
+            piecesLeft += d;
+        // Few pieces left: an exact search over every way of cutting them does better than diving.
+        if (!took && dives < maxDives && !(options.useCbc && piecesLeft <= options.exactPieces)) {
+            // Candidates by their use in the relaxation, largest first. A candidate whose rest
+            // can no longer reach the bound is put back and the next one tried.
+            std::vector<size_t> order;
+            for (size_t c = 0; c < cols.size(); ++c)
+                if (x[c] > 1e-6)
+                    order.push_back(c);
+            if (order.empty())
+                break;
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return x[a] > x[b] + 1e-9; });
+            const bool wide = p.items.size() > 200;
+            if (wide) {
+                for (size_t c : order)
+                    if (c == order.front() || x[c] >= 0.6)
+                        take(cols[c], 1);
+            } else {
+                const std::vector<Length> savedLeft = left;
+                const size_t savedFixed = fixed.size();
+                const std::vector<Bar> candidates = [&] {
+                    std::vector<Bar> v;
+                    for (size_t k = 0; k < order.size() && k < size_t(options.diveTries); ++k)
+                        v.push_back(cols[order[k]]);
+                    return v;
+                }();
+                size_t chosen = 0;
+                Length bestEstimate = std::numeric_limits<Length>::max();
+                for (size_t k = 0; k < candidates.size(); ++k) {
+                    take(candidates[k], 1);
+                    master.setDemand(left);
+                    int more = std::max(rounds, 50);
+                    generate(master, p, left, more);
+                    const Length estimate = boughtOf(p, fixed) + roundBound(master.objective());
+                    left = savedLeft;
+                    fixed.resize(savedFixed);
+                    if (estimate < bestEstimate) {
+                        bestEstimate = estimate;
+                        chosen = k;
+                    }
+                    if (estimate <= target)
+                        break;
+                }
+                take(candidates[chosen], 1);
+            }
+            ++dives;
             took = true;
-            fixed.push_back(Bar{cols[c].stock, cols[c].content, whole});
-            for (auto [i, n] : cols[c].content)
-                left[size_t(i)] = std::max<Length>(0, left[size_t(i)] - n * whole);
         }
         if (!took || std::all_of(left.begin(), left.end(), [](Length d) { return d == 0; }))
             break;
         master.setDemand(left);
-        int more = std::max(rounds, 20);
+        int more = std::max(rounds, 50);
         generate(master, p, left, more);
     }
 
     std::vector<Bar> rest = firstFit(p, left);
-    std::vector<Bar> plan = fixed;
-    plan.insert(plan.end(), rest.begin(), rest.end());
-    plan = tidy(p, std::move(plan));
     Length restBars = 0;
     for (const Bar& b : rest)
         restBars += b.times;
-    // The rounding may have fixed bars no optimum has: with few kinds of pieces the search
-    // starts over on the whole group from the rounded plan; else on the leftovers only.
-    if (options.useCbc && (restBars > 1 || p.items.size() <= 300) && boughtOf(p, plan) > Length(std::ceil(bound - 1e-6))) {
-        const bool whole = p.items.size() <= 300;
-        const std::vector<Length>& need = whole ? demand : left;
+    if (options.useCbc && restBars > 1) {
         std::vector<Bar> columns = master.columns();
-        // Few pieces: every way of cutting them, so the search is exact within its nodes.
-        const std::vector<Bar> all = allPatterns(p, need, 20000);
+        const std::vector<Bar> all = allPatterns(p, left, 50000);
         columns.insert(columns.end(), all.begin(), all.end());
-        if (whole) {
-            plan = tidy(p, branchAndBound(p, columns, need, plan, options));
-        } else {
-            rest = branchAndBound(p, columns, need, rest, options);
-            plan = fixed;
-            plan.insert(plan.end(), rest.begin(), rest.end());
+        rest = branchAndBound(p, columns, left, rest, options);
+    }
+    std::vector<Bar> plan = fixed;
+    plan.insert(plan.end(), rest.begin(), rest.end());
+    plan = tidy(p, std::move(plan));
+    // Small groups: branch and bound over every pattern, from the plan found, so that a
+    // rounding that fixed bars no optimum has is undone.
+    if (options.useCbc && p.items.size() <= 300 && boughtOf(p, plan) > target) {
+        std::vector<Bar> columns = master.columns();
+        if (p.items.size() <= 40) {
+            const std::vector<Bar> all = allPatterns(p, demand, 5000);
+            columns.insert(columns.end(), all.begin(), all.end());
         }
+        plan = tidy(p, branchAndBound(p, columns, demand, plan, options));
     }
     plan = tidy(p, std::move(plan));
     if (boughtOf(p, plan) > ffdLength)

@@ -65,6 +65,9 @@ struct Plan {
 
 struct Options {
     int maxColumnRounds = 400;      // pricing rounds of the relaxation before settling for a weaker bound
+    int maxDives = 400;             // bars fixed one by one from the relaxation before first fit takes the rest
+    int diveTries = 6;              // candidates a dive step weighs against the bound
+    int exactPieces = 0;            // leftovers this few go to branch and bound over every pattern
     int cbcMaxNodes = 2000;         // branch-and-bound nodes for the leftover pieces (a count, not a time: deterministic)
     double cbcSeconds = 5;          // a safety net only
     bool useCbc = true;
