@@ -415,6 +415,37 @@ int fillTable(const BuyList& list, grid::DataGrid& g)
     return total;
 }
 
+gridprint::PrintSettings printSettings(const grid::DataGrid& table, const QString& projectName)
+{
+    gridprint::PrintSettings s;
+    s.paperWidthMM = 296.93;
+    s.paperHeightMM = 209.97;
+    s.portrait = false;
+    s.topMM = 12;
+    s.leftMM = 12;
+    s.rightMM = 12;
+    s.bottomMM = 8;
+    s.headerMM = 20;
+    s.footerMM = 6;
+    s.title = kTitle.toString();
+    s.titleFont.name = QStringLiteral("黑体");
+    s.titleFont.height = -19;
+    s.titleAlign = grid::HAlign::Center;
+    const grid::GridFont font = table.font();
+    s.headers = {{QStringLiteral("工程名称：") + projectName, grid::HAlign::Left, 2, 0, font},
+                 {QStringLiteral("第&[Page]页 共&[Pages]页"), grid::HAlign::Right, 2, 3, font}};
+    s.heavyBorder = true;
+    s.gridLines = true;
+    s.lineTwips = 8;
+    s.fitToPageWidth = true;
+    s.titleRow = 0;
+    s.titleRowCount = 1;
+    s.titleCol = 0;
+    s.titleColCount = 1;
+    s.printAll = true;
+    return s;
+}
+
 QString exportFilter()
 {
     return QStringLiteral("Excel文件(*.xls);;Excel 2007文件(*.xlsx);;CSV文件(*.csv)");

@@ -2,6 +2,7 @@
 
 #include "buylist/CuttingStock.h"
 #include "buylist/StockSettings.h"
+#include "platform/GridPrinter.h"
 #include "platform/grid/DataGrid.h"
 
 #include <QByteArray>
@@ -97,5 +98,7 @@ inline constexpr QStringView kTotalCaption = u"合   计";
 int fillTable(const BuyList& list, grid::DataGrid& g);
 bool exportTable(const grid::DataGrid& table, const QString& path, QString& error);
 QString exportFilter();
+// A4 landscape, the title 材料采购清单, the project name left and the page numbers right.
+gridprint::PrintSettings printSettings(const grid::DataGrid& table, const QString& projectName);
 
 } // namespace buylist

@@ -282,11 +282,7 @@ int runBuy(const QStringList& args)
     const int total = buylist::fillTable(list, table);
     QString error;
     if (suffix == u"pdf") {
-        gridprint::PrintSettings ps = steelsummary::printSettings(table, steelsummary::projectName(in), true);
-        ps.title = buylist::kTitle.toString();
-        ps.portrait = false;
-        std::swap(ps.paperWidthMM, ps.paperHeightMM);
-        gridprint::GridReport report(table, ps, steelsummary::printColor);
+        gridprint::GridReport report(table, buylist::printSettings(table, steelsummary::projectName(in)), steelsummary::printColor);
         report.build();
         if (!gridprint::writePdf(report, outPath, error, buylist::kTitle.toString()))
             return fail(error);
