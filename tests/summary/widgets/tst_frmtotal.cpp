@@ -80,7 +80,7 @@ void TestFrmTotal::opensOnceAndShowsDetail()
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("钢材汇总表"));
     QCOMPARE(w->size(), QSize(676, 737));
-    QCOMPARE(w->toolBar()->actions().size(), 7);  // five buttons, two separators
+    QCOMPARE(w->toolBar()->actions().size(), 8);  // six buttons (材料采购清单 too), two separators
     QCOMPARE(w->recomputeAction()->toolTip(), QStringLiteral("重新汇总"));
     grid::DataGrid& sum = w->SumGrid();
     QCOMPARE(sum.rowCount(), 10);
