@@ -401,15 +401,66 @@ struct Generation {
 
 // Column generation until no bar prices out, or the rounds are spent. The bound is Farley's
 // at every round (the relaxation's optimum once converged).
+// Cheap columns for wide groups: for each of the most valuable pieces, a bar started with
+// as many of it as fit and filled greedily by value per length. Returns how many were added.
+int greedyColumns(Master& master, const Problem& p, const std::vector<double>& dual, const std::vector<Length>& demand)
+{
+    std::vector<int> order;
+    for (size_t i = 0; i < p.items.size(); ++i)
+        if (dual[i] > 1e-12 && demand[i] > 0)
+            order.push_back(int(i));
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return dual[size_t(a)] * double(p.items[size_t(b)].weight) > dual[size_t(b)] * double(p.items[size_t(a)].weight);
+    });
+    int added = 0;
+    constexpr size_t kStarts = 200;
+    for (size_t j = 0; j < p.stocks.size(); ++j) {
+        const double length = double(p.stocks[j].length);
+        for (size_t s = 0; s < order.size() && s < kStarts; ++s) {
+            Length room = p.stocks[j].capacity;
+            double value = 0;
+            std::map<int, Length> take;
+            auto fill = [&](int i) {
+                const Length w = p.items[size_t(i)].weight;
+                const Length n = std::min(demand[size_t(i)] - take[i], room / w);
+                if (n > 0) {
+                    take[i] += n;
+                    room -= n * w;
+                    value += double(n) * dual[size_t(i)];
+                }
+            };
+            fill(order[s]);
+            for (int i : order)
+                fill(i);
+            Content c;
+            for (auto [i, n] : take)
+                if (n > 0)
+                    c.emplace_back(i, n);
+            if (value > length * (1 + 1e-9) + 1e-9 && master.add(int(j), c))
+                ++added;
+        }
+    }
+    return added;
+}
+
+// Column generation until no bar prices out, or the rounds are spent. The bound is Farley's
+// at every exact round (the relaxation's optimum once converged).
 Generation generate(Master& master, const Problem& p, const std::vector<Length>& demand, int& roundsLeft)
 {
     Generation g;
     std::vector<double> dual(p.items.size());
+    const bool wide = p.items.size() > 60;
     while (true) {
         if (!master.solve())
             return g;
         const double z = master.objective();
         std::copy(master.duals(), master.duals() + p.items.size(), dual.begin());
+        // Wide groups: many cheap columns a round; the exact pricing only once they run dry.
+        if (wide && greedyColumns(master, p, dual, demand) > 0) {
+            if (--roundsLeft <= 0)
+                return g;
+            continue;
+        }
         double maxRatio = 0;
         bool added = false;
         for (size_t j = 0; j < p.stocks.size(); ++j) {
