@@ -352,20 +352,34 @@ public:
         m_model.setOptimizationDirection(1);
     }
 
+    // Columns are queued and handed to Clp in one batch before the next solve: adding them one
+    // by one copies the whole matrix each time.
     bool add(int stock, const Content& content)
     {
         if (content.empty() || !m_known.insert(ColumnKey{stock, content}).second)
             return false;
-        std::vector<int> rows;
-        std::vector<double> elements;
+        m_starts.push_back(int(m_rows.size()));
         for (auto [i, n] : content) {
-            rows.push_back(i);
-            elements.push_back(double(n));
+            m_rows.push_back(i);
+            m_elements.push_back(double(n));
         }
-        m_model.addColumn(int(rows.size()), rows.data(), elements.data(), 0.0, COIN_DBL_MAX,
-                          double(m_p.stocks[size_t(stock)].length));
+        m_costs.push_back(double(m_p.stocks[size_t(stock)].length));
         m_columns.push_back(Bar{stock, content, 1});
         return true;
+    }
+
+    void flush()
+    {
+        if (m_costs.empty())
+            return;
+        m_starts.push_back(int(m_rows.size()));
+        const std::vector<double> lower(m_costs.size(), 0.0), upper(m_costs.size(), COIN_DBL_MAX);
+        m_model.addColumns(int(m_costs.size()), lower.data(), upper.data(), m_costs.data(), m_starts.data(), m_rows.data(),
+                           m_elements.data());
+        m_starts.clear();
+        m_rows.clear();
+        m_elements.clear();
+        m_costs.clear();
     }
 
     void setDemand(const std::vector<Length>& demand)
@@ -376,6 +390,7 @@ public:
 
     bool solve()
     {
+        flush();
         m_model.primal(m_solved ? 1 : 0);
         m_solved = true;
         return m_model.isProvenOptimal();
@@ -385,12 +400,16 @@ public:
     const double* duals() const { return m_model.dualRowSolution(); }
     const double* values() const { return m_model.primalColumnSolution(); }
     const std::vector<Bar>& columns() const { return m_columns; }
+    // The columns values() covers: those of the last solve (later ones wait in the queue).
+    size_t solvedCount() const { return size_t(m_model.numberColumns()); }
 
 private:
     const Problem& m_p;
     ClpSimplex m_model;
     std::set<ColumnKey> m_known;
     std::vector<Bar> m_columns;
+    std::vector<int> m_starts, m_rows;
+    std::vector<double> m_elements, m_costs;
     bool m_solved = false;
 };
 
@@ -414,28 +433,37 @@ int greedyColumns(Master& master, const Problem& p, const std::vector<double>& d
     });
     int added = 0;
     constexpr size_t kStarts = 200;
+    Length lightest = std::numeric_limits<Length>::max();
+    for (int i : order)
+        lightest = std::min(lightest, p.items[size_t(i)].weight);
+    std::vector<Length> take(p.items.size(), 0);
+    std::vector<int> touched;
     for (size_t j = 0; j < p.stocks.size(); ++j) {
         const double length = double(p.stocks[j].length);
         for (size_t s = 0; s < order.size() && s < kStarts; ++s) {
             Length room = p.stocks[j].capacity;
             double value = 0;
-            std::map<int, Length> take;
+            touched.clear();
             auto fill = [&](int i) {
                 const Length w = p.items[size_t(i)].weight;
-                const Length n = std::min(demand[size_t(i)] - take[i], room / w);
+                const Length n = std::min(demand[size_t(i)] - take[size_t(i)], room / w);
                 if (n > 0) {
-                    take[i] += n;
+                    if (take[size_t(i)] == 0)
+                        touched.push_back(i);
+                    take[size_t(i)] += n;
                     room -= n * w;
                     value += double(n) * dual[size_t(i)];
                 }
             };
             fill(order[s]);
-            for (int i : order)
-                fill(i);
+            for (size_t k = 0; k < order.size() && room >= lightest; ++k)
+                fill(order[k]);
+            std::sort(touched.begin(), touched.end());
             Content c;
-            for (auto [i, n] : take)
-                if (n > 0)
-                    c.emplace_back(i, n);
+            for (int i : touched) {
+                c.emplace_back(i, take[size_t(i)]);
+                take[size_t(i)] = 0;
+            }
             if (value > length * (1 + 1e-9) + 1e-9 && master.add(int(j), c))
                 ++added;
         }
@@ -837,8 +865,9 @@ Plan solve(const std::vector<Piece>& pieces, const Stock& stock, const Options& 
     for (int pass = 0; pass < 100000; ++pass) {
         const double* x = master.values();
         const std::vector<Bar>& cols = master.columns();
+        const size_t solved = master.solvedCount();
         bool took = false;
-        for (size_t c = 0; c < cols.size(); ++c) {
+        for (size_t c = 0; c < solved; ++c) {
             const Length whole = Length(std::floor(x[c] + 1e-9));
             if (whole > 0) {
                 take(cols[c], whole);
@@ -853,7 +882,7 @@ Plan solve(const std::vector<Piece>& pieces, const Stock& stock, const Options& 
             // Candidates by their use in the relaxation, largest first. A candidate whose rest
             // can no longer reach the bound is put back and the next one tried.
             std::vector<size_t> order;
-            for (size_t c = 0; c < cols.size(); ++c)
+            for (size_t c = 0; c < solved; ++c)
                 if (x[c] > 1e-6)
                     order.push_back(c);
             if (order.empty())
