@@ -1,5 +1,6 @@
 // varnek-cli: the take-off engine without a window, for scripts, tests and benchmarks.
 
+#include "cli/CliBuy.h"
 #include "cli/CliCommands.h"
 #include "cli/CliLibrary.h"
 #include "platform/QtTranslation.h"
@@ -29,7 +30,7 @@ int main(int argc, char** argv)
     // Only the commands that paint need fonts and so a GUI application (offscreen unless a
     // platform is chosen); every other command keeps running without a display.
     bool paints = argc > 1 && std::strcmp(argv[1], "print") == 0;
-    if (argc > 1 && std::strcmp(argv[1], "summary") == 0)
+    if (argc > 1 && (std::strcmp(argv[1], "summary") == 0 || std::strcmp(argv[1], "buy") == 0))
         for (int i = 2; i < argc; ++i)
             paints = paints || QByteArray(argv[i]).toLower().endsWith(".pdf");
     const std::unique_ptr<QCoreApplication> app =
@@ -50,7 +51,7 @@ int main(int argc, char** argv)
         {"eval", cli::runEval},       {"new", cli::runNew},         {"sheet", cli::runSheet},
         {"dump", cli::runDump},       {"tool", cli::runTool},       {"library", cli::runLibrary},
         {"summary", cli::runSummary}, {"export", cli::runExport},   {"import", cli::runImport},
-        {"print", cli::runPrint},
+        {"print", cli::runPrint},     {"buy", cli::runBuy},
     };
     for (const auto& [name, run] : commands)
         if (command == QLatin1String(name))

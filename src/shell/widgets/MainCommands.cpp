@@ -143,6 +143,7 @@ MainCommands::MainCommands(QMainWindow* w)
     catalogue = make("catalogue", QStringLiteral("工程目录(&D)"), {}, NeedsSheet);
     catalogue->setCheckable(true);
     steelTotal = make("steelTotal", QStringLiteral("钢材汇总表(&S)"), {}, NeedsSheet);
+    buyList = make("buyList", QStringLiteral("材料采购清单(&B)"), {}, NeedsSheet);
 
     unitWeight = make("unitWeight", QStringLiteral("型钢单重计算(&Z)"), {}, Planned);
     surfaceCalc = make("surfaceCalc", QStringLiteral("型钢表面积计算(&X)"), {}, Planned);
@@ -195,7 +196,7 @@ MainCommands::MainCommands(QMainWindow* w)
     edit->addSeparator();
     edit->addActions({configColumns, catalogue});
     edit->addSeparator();
-    edit->addAction(steelTotal);
+    edit->addActions({steelTotal, buyList});
 
     QMenu* tools = bar->addMenu(QStringLiteral("工具(&T)"));
     tools->addActions({unitWeight, surfaceCalc});

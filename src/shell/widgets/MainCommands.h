@@ -53,7 +53,7 @@ public:
         *exit;
     // Edit
     QAction *undo, *redo, *cut, *copy, *paste, *addRow, *insertRow, *deleteRow, *clear, *refresh, *find,
-        *configColumns, *catalogue, *steelTotal;
+        *configColumns, *catalogue, *steelTotal, *buyList;
     // Tools, Data, Help
     QAction *unitWeight, *surfaceCalc, *surfaceLookup, *sectionLookup, *steelLibrary, *resourceLibrary, *options,
         *help, *homePage, *upgrade, *about;

@@ -112,6 +112,9 @@ TFrmTotal::TFrmTotal(const CommandContext& context, QWidget* parent)
     m_export = button(m_bar, context, "exportExcel", QStringLiteral("导出EXCEL"), QStringLiteral("导出EXCEL"));
     m_bar->addSeparator();
     m_recompute = button(m_bar, context, "refresh", QStringLiteral("重新汇总"), QStringLiteral("重新汇总"));
+    // The buy list is the main window's command; the button runs it.
+    if (QAction* buy = context.window ? context.window->findChild<QAction*>(QStringLiteral("buyList")) : nullptr)
+        m_bar->addAction(buy);
     m_bar->addSeparator();
     m_close = button(m_bar, context, "exit", QStringLiteral("退出"), QStringLiteral("退出"));
     layout->addWidget(m_bar);

@@ -85,7 +85,7 @@ void TestFrmTotal::opensOnceAndShowsDetail()
     QVERIFY(w->windowHandle());
     QCOMPARE(w->windowHandle()->transientParent(), m_main->windowHandle());
     QCOMPARE(w->size(), QSize(676, 737));
-    QCOMPARE(w->toolBar()->actions().size(), 7);  // five buttons, two separators
+    QCOMPARE(w->toolBar()->actions().size(), 8);  // six buttons (材料采购清单 too), two separators
     QCOMPARE(w->recomputeAction()->toolTip(), QStringLiteral("重新汇总"));
     grid::DataGrid& sum = w->SumGrid();
     QCOMPARE(sum.rowCount(), 10);
