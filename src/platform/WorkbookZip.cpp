@@ -1,11 +1,9 @@
 #include "platform/WorkbookZip.h"
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipfileinfo.h>
+#include <zip.h>
 
-#include <QBuffer>
 #include <QFileInfo>
+#include <QList>
 
 #include <algorithm>
 
@@ -35,12 +33,22 @@ QString damagedMessage(const QString& path, const QString& where)
     return QStringLiteral("工作簿“%1”已损坏或不完整，无法读取（%2）").arg(path, where);
 }
 
+struct Entry {
+    QString name;
+    quint64 size = 0;
+    quint64 compressed = 0;
+};
+
 struct Archive::Impl {
-    QByteArray bytes;
-    QBuffer buffer;
-    QuaZip zip;
-    QList<QuaZipFileInfo64> infos;
-    Impl(const QByteArray& b) : bytes(b), buffer(&bytes), zip(&buffer) {}
+    QByteArray bytes;  // libzip reads from this buffer, it does not copy it
+    zip_t* zip = nullptr;
+    QList<Entry> entries;
+    explicit Impl(const QByteArray& b) : bytes(b) {}
+    ~Impl()
+    {
+        if (zip)
+            zip_discard(zip);
+    }
 };
 
 Archive::Archive(const QByteArray& file, const QString& path) : m_d(std::make_unique<Impl>(file)), m_path(path)
@@ -49,48 +57,59 @@ Archive::Archive(const QByteArray& file, const QString& path) : m_d(std::make_un
     m_budget = std::min(kMaxInflatedBytes, byRatio);
 }
 
-Archive::~Archive()
-{
-    m_d->zip.close();
-}
+Archive::~Archive() = default;
 
 bool Archive::open(QString& error)
 {
-    if (!m_d->zip.open(QuaZip::mdUnzip)) {
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t* src = zip_source_buffer_create(m_d->bytes.constData(), zip_uint64_t(m_d->bytes.size()), 0, &ze);
+    if (src)
+        m_d->zip = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &ze);
+    if (!m_d->zip) {
+        if (src)
+            zip_source_free(src);
+        zip_error_fini(&ze);
         error = damagedMessage(m_path, QStringLiteral("找不到压缩包的目录，文件可能被截断"));
         return false;
     }
-    m_d->infos = m_d->zip.getFileInfoList64();
-    if (m_d->zip.getZipError() != UNZ_OK || m_d->infos.isEmpty()) {
+    zip_error_fini(&ze);
+    const zip_int64_t n = zip_get_num_entries(m_d->zip, 0);
+    if (n <= 0) {
         error = damagedMessage(m_path, QStringLiteral("压缩包的目录不完整"));
         return false;
     }
-    for (int i = 0; i < m_d->infos.size(); ++i) {
-        const QuaZipFileInfo64& e = m_d->infos[i];
-        if (unsafeName(e.name)) {
-            error = damagedMessage(m_path, QStringLiteral("压缩包内有指向工作簿以外位置的条目“%1”").arg(e.name));
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(m_d->zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+            error = damagedMessage(m_path, QStringLiteral("压缩包的目录不完整"));
             return false;
         }
-        if (e.flags & 0x0001) {
+        const QString name = QString::fromUtf8(st.name);
+        if (unsafeName(name)) {
+            error = damagedMessage(m_path, QStringLiteral("压缩包内有指向工作簿以外位置的条目“%1”").arg(name));
+            return false;
+        }
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
             error = QStringLiteral("工作簿“%1”设有密码保护（已加密），无法读取").arg(m_path);
             return false;
         }
-        if (e.method != 0 && e.method != Z_DEFLATED) {
-            error = damagedMessage(m_path, QStringLiteral("压缩包内“%1”的压缩方式无法识别").arg(e.name));
+        if ((st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE) {
+            error = damagedMessage(m_path, QStringLiteral("压缩包内“%1”的压缩方式无法识别").arg(name));
             return false;
         }
         // The declared sizes first: a part that says it is too big is not inflated at all.
-        if (e.uncompressedSize > quint64(kMaxInflatedBytes)) {
-            error = damagedMessage(m_path, QStringLiteral("压缩包内“%1”解压后超过 %2 MB")
-                                               .arg(e.name, megabytes(kMaxInflatedBytes)));
+        if (st.size > quint64(kMaxInflatedBytes)) {
+            error = damagedMessage(m_path, QStringLiteral("压缩包内“%1”解压后超过 %2 MB").arg(name, megabytes(kMaxInflatedBytes)));
             return false;
         }
-        if (e.uncompressedSize > quint64(kRatioFloor)
-            && e.uncompressedSize / std::max<quint64>(1, e.compressedSize) > quint64(kMaxRatio)) {
-            error = damagedMessage(m_path, QStringLiteral("压缩包内“%1”的压缩比异常，疑为恶意文件").arg(e.name));
+        if (st.size > quint64(kRatioFloor) && st.size / std::max<quint64>(1, st.comp_size) > quint64(kMaxRatio)) {
+            error = damagedMessage(m_path, QStringLiteral("压缩包内“%1”的压缩比异常，疑为恶意文件").arg(name));
             return false;
         }
-        m_entries.insert(e.name, i);
+        m_entries.insert(name, int(i));
+        m_d->entries.append({name, st.size, st.comp_size});
     }
     return true;
 }
@@ -98,42 +117,37 @@ bool Archive::open(QString& error)
 bool Archive::read(const QString& name, QByteArray& out, QString& error)
 {
     out.clear();
-    if (!m_entries.contains(name) || !m_d->zip.setCurrentFile(name, QuaZip::csSensitive)) {
-        error = damagedMessage(m_path, QStringLiteral("缺少“%1”").arg(name));
-        return false;
-    }
-    QuaZipFile f(&m_d->zip);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = damagedMessage(m_path, QStringLiteral("压缩包内“%1”无法打开").arg(name));
+    const auto it = m_entries.constFind(name);
+    zip_file_t* f = it == m_entries.constEnd() ? nullptr : zip_fopen_index(m_d->zip, zip_uint64_t(*it), 0);
+    if (!f) {
+        error = damagedMessage(m_path, it == m_entries.constEnd() ? QStringLiteral("缺少“%1”").arg(name)
+                                                                  : QStringLiteral("压缩包内“%1”无法打开").arg(name));
         return false;
     }
     // Headers can lie about sizes: the bytes are counted as they come out.
-    const qint64 declared = qint64(m_d->infos[m_entries.value(name)].uncompressedSize);
+    const qint64 declared = qint64(m_d->entries[*it].size);
     out.reserve(qsizetype(std::min(declared, m_budget)));
+    QString why;
     char buf[65536];
-    while (true) {
-        const qint64 n = f.read(buf, sizeof buf);
-        if (n < 0) {
-            f.close();
-            out.clear();
-            error = damagedMessage(m_path, QStringLiteral("压缩包内“%1”的数据不完整").arg(name));
-            return false;
-        }
-        if (n == 0)
+    while (why.isEmpty()) {
+        const zip_int64_t n = zip_fread(f, buf, sizeof buf);
+        if (n < 0)
+            why = QStringLiteral("压缩包内“%1”的数据不完整或校验不符").arg(name);
+        else if (n == 0)
             break;
-        if (n > m_budget) {
-            f.close();
-            out.clear();
-            error = damagedMessage(m_path, QStringLiteral("压缩包内“%1”解压后的数据量与文件大小不成比例，疑为恶意文件").arg(name));
-            return false;
+        else if (n > m_budget)
+            why = QStringLiteral("压缩包内“%1”解压后的数据量与文件大小不成比例，疑为恶意文件").arg(name);
+        else {
+            m_budget -= n;
+            out.append(buf, qsizetype(n));
         }
-        m_budget -= n;
-        out.append(buf, qsizetype(n));
     }
-    f.close();
-    if (f.getZipError() != UNZ_OK || out.size() != declared) {
+    zip_fclose(f);
+    if (why.isEmpty() && out.size() != declared)
+        why = QStringLiteral("压缩包内“%1”的数据不完整或校验不符").arg(name);
+    if (!why.isEmpty()) {
         out.clear();
-        error = damagedMessage(m_path, QStringLiteral("压缩包内“%1”的数据不完整或校验不符").arg(name));
+        error = damagedMessage(m_path, why);
         return false;
     }
     return true;
