@@ -263,7 +263,7 @@ private Q_SLOTS:
         QCOMPARE(at(ws, 3, 2), QStringLiteral("25.6%"));
         QCOMPARE(at(ws, 3, 4), QStringLiteral("#DIV/0!"));
         QCOMPARE(at(ws, 4, 0), QStringLiteral("2024/3/5"));
-        QCOMPARE(at(ws, 4, 1), QStringLiteral("1"));  // LibreOffice shows a boolean without its style so
+        QCOMPARE(at(ws, 4, 1), QStringLiteral("1"));  // LibreOffice takes a boolean without its style for 1
         QCOMPARE(at(ws, 4, 2), QStringLiteral("合并"));
         QCOMPARE(at(ws, 4, 3), QString());                        // under the merge
         QCOMPARE(at(ws, 4, 4), QStringLiteral("-10"));
