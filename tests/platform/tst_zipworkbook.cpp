@@ -5,6 +5,8 @@
 
 #include "platform/WorkbookZip.h"
 #include "platform/XlsFile.h"
+#include "sheet/SheetFiles.h"
+#include "sheet/SheetLayout.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -402,6 +404,44 @@ private Q_SLOTS:
             QVERIFY(!xls::worksheetNames(bytes, names, error, name));
             QCOMPARE(error, message);
         }
+    }
+
+    // varnek-cli import and sheet take .xlsx and .ods as they take .xls; a bad archive is
+    // exit 2 with the message and no output.
+    void commandLine()
+    {
+        QTemporaryDir home;
+        grid::DataGrid g;
+        testsupport::fillNamedCells(g, 4, 5);
+        const QString book = m_dir.filePath(QStringLiteral("named.xlsx"));
+        QString error;
+        QVERIFY2(xls::writeXlsx(g, QStringLiteral("Sheet1"), book, error), qPrintable(error));
+        const QString out = m_dir.filePath(QStringLiteral("imported.VKD"));
+        testsupport::CliRun run = testsupport::cli({QStringLiteral("import"), book, QStringLiteral("--rows"), QStringLiteral("2-3"),
+                                                    QStringLiteral("--map"), QStringLiteral("2=B"), QStringLiteral("--map"),
+                                                    QStringLiteral("17=D"), QStringLiteral("-o"), out}, home.path());
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        grid::DataGrid back;
+        QCOMPARE(sheetfiles::loadSheet(out, back, error), sheetfiles::LoadResult::Ok);
+        QCOMPARE(back.text(scMemberName, 1), QStringLiteral("B2"));
+        QCOMPARE(back.text(scRemark, 2), QStringLiteral("D3"));
+
+        if (!m_ods.isEmpty()) {
+            run = testsupport::cli({QStringLiteral("sheet"), m_ods}, home.path());
+            QVERIFY2(run.code == 0, qPrintable(run.err));
+            QVERIFY2(run.out.contains(QStringLiteral("钢柱GZ-1")), qPrintable(run.out));
+        }
+
+        QFile::remove(out);
+        const QString bad = testsupport::writeFile(m_dir, QStringLiteral("截断.xlsx"), testsupport::readFile(book).left(300));
+        run = testsupport::cli({QStringLiteral("import"), bad, QStringLiteral("--map"), QStringLiteral("2=B"), QStringLiteral("-o"), out},
+                               home.path());
+        QCOMPARE(run.code, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("已损坏或不完整，无法读取（找不到压缩包的目录，文件可能被截断）")), qPrintable(run.err));
+        run = testsupport::cli({QStringLiteral("sheet"), bad}, home.path());
+        QCOMPARE(run.code, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("找不到压缩包的目录")), qPrintable(run.err));
+        QVERIFY(!QFile::exists(out));
     }
 };
 
