@@ -16,8 +16,7 @@ namespace {
 
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxCols = 16384;
-// Repeated non-empty cells could otherwise describe billions of cells in a few bytes.
-constexpr qsizetype kMaxCells = 20'000'000;
+using workbookzip::kMaxCells;
 
 const char* local(const char* name)
 {
@@ -134,6 +133,10 @@ struct Reader {
         }
         // The same row again below, as many times as it is repeated.
         const size_t after = w.cells.size();
+        if (after + (after - before) * size_t(times - 1) > size_t(kMaxCells)) {
+            tooMany = true;
+            return;
+        }
         for (int t = 1; t < times && after > before; ++t)
             for (size_t i = before; i < after; ++i)
                 w.cells.push_back({row + t, w.cells[i].col, w.cells[i].text});

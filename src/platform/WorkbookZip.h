@@ -24,6 +24,8 @@ inline constexpr qint64 kMaxInflatedBytes = 256LL * 1024 * 1024;
 // inflated bytes pass kRatioFloor (small archives of very regular XML compress far).
 inline constexpr qint64 kMaxRatio = 200;
 inline constexpr qint64 kRatioFloor = 32LL * 1024 * 1024;
+// Cells of one worksheet: repeated cells (.ods) could otherwise describe billions in a few bytes.
+inline constexpr qsizetype kMaxCells = 20'000'000;
 
 class Archive {
 public:

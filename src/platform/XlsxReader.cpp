@@ -310,8 +310,14 @@ bool read(workbookzip::Archive& zip, int index, xls::Worksheet* out, QStringList
                 const double d = v.trimmed().toDouble(&ok);
                 text = ok ? xls::formatNumber(d, formatOf(c.attribute("s").as_int(0)), date1904) : v;
             }
-            if (!text.isEmpty())
-                w.cells.push_back({cr, col, std::move(text)});
+            if (text.isEmpty())
+                continue;
+            if (w.cells.size() >= size_t(workbookzip::kMaxCells)) {
+                error = workbookzip::damagedMessage(path, QStringLiteral("工作表“%1”的单元格超过 %2 个")
+                                                              .arg(sheet.name).arg(workbookzip::kMaxCells));
+                return false;
+            }
+            w.cells.push_back({cr, col, std::move(text)});
         }
     }
 

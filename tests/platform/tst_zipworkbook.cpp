@@ -380,6 +380,13 @@ private Q_SLOTS:
                                         << damaged.arg("谎报.xlsx", "压缩包内“xl/worksheets/sheet1.xml”的数据不完整或校验不符");
         QTest::newRow("damaged XML") << zipOf(xlsxParts("<x:worksheet><x:sheetData>")) << "坏.xlsx"
                                      << damaged.arg("坏.xlsx", "“xl/worksheets/sheet1.xml”第 25 字节处的内容有误：Start-end tags mismatch");
+        const QByteArray repeated = "<office:document-content xmlns:office=\"o\" xmlns:table=\"t\" xmlns:text=\"x\"><office:body>"
+                                    "<office:spreadsheet><table:table table:name=\"A\"><table:table-row table:number-rows-repeated=\"1048576\">"
+                                    "<table:table-cell table:number-columns-repeated=\"16384\" office:value-type=\"string\"><text:p>钢</text:p>"
+                                    "</table:table-cell></table:table-row></table:table></office:spreadsheet></office:body></office:document-content>";
+        QTest::newRow("repeated cells")
+            << zipOf({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", repeated}}) << "重复.ods"
+            << damaged.arg("重复.ods", "工作表“A”的单元格超过 20000000 个");
         QTest::newRow("too big") << QByteArray() << "大.xlsx" << "工作簿“大.xlsx”大于 200 MB，无法读取";
     }
     void hostile()
@@ -399,7 +406,7 @@ private Q_SLOTS:
         QCOMPARE(ws.name, QStringLiteral("不变"));
         // The names alone need no worksheet part: the refusals found in one come with it only.
         const QByteArray tag(QTest::currentDataTag());
-        if (tag != "bomb by the count" && tag != "sizes that lie" && tag != "damaged XML") {
+        if (tag != "bomb by the count" && tag != "sizes that lie" && tag != "damaged XML" && tag != "repeated cells") {
             QStringList names;
             QVERIFY(!xls::worksheetNames(bytes, names, error, name));
             QCOMPARE(error, message);
