@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -283,32 +284,35 @@ bool read(workbookzip::Archive& zip, int index, xls::Worksheet* out, QStringList
             }
             if (col >= kMaxCols)
                 continue;
-            const QString t = plainAttr(c, "t");
-            const QString v = QString::fromUtf8(child(c, "v").text().get());
+            // Raw bytes first: a sheet has millions of cells, most of them numbers or shared strings.
+            const char* t = c.attribute("t").value();
+            const char* vRaw = child(c, "v").text().get();
             QString text;
-            if (t == QLatin1String("s")) {
-                bool ok = false;
-                const qlonglong i = v.trimmed().toLongLong(&ok);
-                if (!ok || i < 0 || i >= sst.size()) {
-                    error = workbookzip::damagedMessage(path, QStringLiteral("单元格引用了不存在的第 %1 条文字").arg(v));
+            if (std::strcmp(t, "s") == 0) {
+                char* end = nullptr;
+                const long long i = std::strtoll(vRaw, &end, 10);
+                if (end == vRaw || i < 0 || i >= sst.size()) {
+                    error = workbookzip::damagedMessage(path, QStringLiteral("单元格引用了不存在的第 %1 条文字")
+                                                                  .arg(QString::fromUtf8(vRaw)));
                     return false;
                 }
                 text = sst[qsizetype(i)];
-            } else if (t == QLatin1String("inlineStr")) {
+            } else if (std::strcmp(t, "inlineStr") == 0) {
                 text = richText(child(c, "is"));
-            } else if (t == QLatin1String("b")) {
-                if (!v.isEmpty())
-                    text = v.trimmed() == QLatin1String("0") ? QStringLiteral("FALSE") : QStringLiteral("TRUE");
-            } else if (t == QLatin1String("str") || t == QLatin1String("e")) {
-                text = v;
-            } else if (t == QLatin1String("d")) {
+            } else if (std::strcmp(t, "b") == 0) {
+                if (*vRaw)
+                    text = QByteArray(vRaw).trimmed() == "0" ? QStringLiteral("FALSE") : QStringLiteral("TRUE");
+            } else if (std::strcmp(t, "str") == 0 || std::strcmp(t, "e") == 0) {
+                text = QString::fromUtf8(vRaw);
+            } else if (std::strcmp(t, "d") == 0) {
                 bool ok = false;
+                const QString v = QString::fromUtf8(vRaw);
                 const double serial = isoDateSerial(v, ok);
                 text = ok ? xls::formatNumber(serial, formatOf(c.attribute("s").as_int(0)), false) : v;
-            } else if (!v.isEmpty()) {
+            } else if (*vRaw) {
                 bool ok = false;
-                const double d = v.trimmed().toDouble(&ok);
-                text = ok ? xls::formatNumber(d, formatOf(c.attribute("s").as_int(0)), date1904) : v;
+                const double d = QByteArray::fromRawData(vRaw, qsizetype(std::strlen(vRaw))).trimmed().toDouble(&ok);
+                text = ok ? xls::formatNumber(d, formatOf(c.attribute("s").as_int(0)), date1904) : QString::fromUtf8(vRaw);
             }
             if (text.isEmpty())
                 continue;
