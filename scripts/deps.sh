@@ -6,7 +6,8 @@ pkgs=(
   # qt6-base-dev brings Qt Network as well (update check; its TLS plugins come with libqt6network6).
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libmuparser-dev libpugixml-dev libbenchmark-dev
-  libgsf-1-dev libxlsxwriter-dev libzip-dev libreoffice-calc-nogui python3-xlrd poppler-utils
+  libgsf-1-dev libxlsxwriter-dev libreoffice-calc-nogui python3-xlrd poppler-utils
+  libzip-dev
   xvfb xauth fonts-arphic-uming fonts-wqy-microhei locales
 )
 SUDO=""
