@@ -8,6 +8,7 @@ pkgs=(
   libmuparser-dev libpugixml-dev libbenchmark-dev
   coinor-libclp-dev coinor-libcbc-dev
   libgsf-1-dev libxlsxwriter-dev libreoffice-calc-nogui python3-xlrd poppler-utils
+  libzip-dev
   xvfb xauth fonts-arphic-uming fonts-wqy-microhei locales
 )
 SUDO=""

@@ -49,7 +49,7 @@ QString usage()
         "             [--add-spec 类型ID 代号 规格 单重 单位 表面积] [--add-grade 代号 名称]\n"
         "             [--export 文件.GCK] [--import 文件.GCK]\n"
         "  varnek-cli export 输入文件 -o 输出文件.xls|.xlsx|.csv\n"
-        "  varnek-cli import 工作簿 --map 列=字母 [--map 列=字母]... [--into 文档] [--at 行] [--sheet 序号]\n"
+        "  varnek-cli import 工作簿.xls|.xlsx|.ods --map 列=字母 [--map 列=字母]... [--into 文档] [--at 行] [--sheet 序号]\n"
         "             [--rows 起-止] -o 输出文件\n"
         "  varnek-cli print 输入文件 -o 输出文件.pdf\n"
         "  varnek-cli summary 输入文件 [--refresh] [--json] [-o 输出文件.xls|.xlsx|.csv|.pdf]\n"

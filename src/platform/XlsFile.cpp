@@ -1,5 +1,7 @@
 #include "platform/XlsFile.h"
 
+#include "platform/WorkbookZip.h"
+
 #include "platform/AtomicFile.h"
 #include "platform/InputFile.h"
 #include "platform/grid/GridExtent.h"
@@ -1508,8 +1510,15 @@ bool loadGlobals(const QByteArray& file, QByteArray& stream, Globals& gl, QStrin
 
 } // namespace
 
+QString builtinNumberFormat(int index)
+{
+    return builtinFormat(index);
+}
+
 bool readWorksheet(const QByteArray& file, int index, Worksheet& out, QString& error, const QString& path)
 {
+    if (workbookzip::handles(file, path))
+        return workbookzip::readWorkbook(file, index, &out, nullptr, error, path);
     QByteArray stream;
     Globals gl;
     if (!loadGlobals(file, stream, gl, error, path))
@@ -1539,6 +1548,8 @@ bool readWorksheet(const QString& path, int index, Worksheet& out, QString& erro
 
 bool worksheetNames(const QByteArray& file, QStringList& names, QString& error, const QString& path)
 {
+    if (workbookzip::handles(file, path))
+        return workbookzip::readWorkbook(file, 0, nullptr, &names, error, path);
     QByteArray stream;
     Globals gl;
     if (!loadGlobals(file, stream, gl, error, path))

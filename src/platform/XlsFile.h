@@ -9,7 +9,8 @@
 #include <vector>
 
 // Excel workbooks: the 97-2003 binary format (.xls, BIFF8 records in a compound file) both
-// ways, and .xlsx for writing. The reader gives cell texts as Excel displays them; a file it
+// ways, and .xlsx for writing. The readers also take .xlsx and .ods (platform/WorkbookZip.h),
+// told apart by their first bytes. The reader gives cell texts as Excel displays them; a file it
 // cannot take is refused with a Chinese message and nothing read.
 namespace xls {
 
@@ -59,5 +60,7 @@ bool writeXlsx(const grid::DataGrid& g, const QString& sheetName, const QString&
 bool plainNumber(const QString& text, double& value);
 // A number shown with an Excel number format ("General", "0.00", "#,##0", "0%", dates...).
 QString formatNumber(double value, const QString& format, bool date1904 = false);
+// The format text of a built-in number format index (the same in .xls and .xlsx).
+QString builtinNumberFormat(int index);
 
 } // namespace xls

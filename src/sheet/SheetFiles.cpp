@@ -128,13 +128,9 @@ xls::ColumnKinds sheetColumnKinds()
     return kinds;
 }
 
-class XlsFormat final : public SheetFileFormat {
+// The first worksheet of a workbook (.xls, .xlsx, .ods) as a sheet.
+class WorkbookFormat : public SheetFileFormat {
 public:
-    Kind kind() const override { return Kind::Exchange; }
-    Capabilities capabilities() const override { return Read | Write; }
-    QString description() const override { return QStringLiteral("Excel文件"); }
-    QStringList extensions() const override { return {QStringLiteral("xls")}; }
-
     ReadResult read(const QString& path, grid::DataGrid& g) override
     {
         xls::Worksheet ws;
@@ -156,6 +152,14 @@ public:
         setErrorString({});
         return ReadResult::Ok;
     }
+};
+
+class XlsFormat final : public WorkbookFormat {
+public:
+    Kind kind() const override { return Kind::Exchange; }
+    Capabilities capabilities() const override { return Read | Write; }
+    QString description() const override { return QStringLiteral("Excel文件"); }
+    QStringList extensions() const override { return {QStringLiteral("xls")}; }
 
     bool write(const grid::DataGrid& g, const QString& path) override
     {
@@ -165,10 +169,10 @@ public:
     }
 };
 
-class XlsxFormat final : public SheetFileFormat {
+class XlsxFormat final : public WorkbookFormat {
 public:
     Kind kind() const override { return Kind::Exchange; }
-    Capabilities capabilities() const override { return Write; }
+    Capabilities capabilities() const override { return Read | Write; }
     QString description() const override { return QStringLiteral("Excel 2007文件"); }
     QStringList extensions() const override { return {QStringLiteral("xlsx")}; }
 
@@ -178,6 +182,15 @@ public:
         const bool ok = xls::writeXlsx(g, exportSheetName(), path, why, sheetColumnKinds());
         return finishWrite(ok, path, why);
     }
+};
+
+class OdsFormat final : public WorkbookFormat {
+public:
+    Kind kind() const override { return Kind::Exchange; }
+    Capabilities capabilities() const override { return Read; }
+    QString description() const override { return QStringLiteral("OpenDocument电子表格"); }
+    QStringList extensions() const override { return {QStringLiteral("ods")}; }
+
 };
 
 } // namespace
@@ -195,6 +208,7 @@ void registerBuiltinFormats()
         fileformats::registerFormat(std::make_unique<CsvFormat>());
         fileformats::registerFormat(std::make_unique<XlsFormat>());
         fileformats::registerFormat(std::make_unique<XlsxFormat>());
+        fileformats::registerFormat(std::make_unique<OdsFormat>());
     });
 }
 

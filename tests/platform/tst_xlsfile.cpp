@@ -288,7 +288,7 @@ private Q_SLOTS:
         QVERIFY(!good.isEmpty());
         QTest::newRow("text file") << QByteArray("序号,名称\r\n1,钢柱\r\n") << 0 << "不是 Excel 97-2003 工作簿";
         QTest::newRow("empty") << QByteArray() << 0 << "不是 Excel 97-2003 工作簿";
-        QTest::newRow("zip (xlsx)") << QByteArray("PK\x03\x04", 4) + QByteArray(600, 'x') << 0 << "不是 Excel 97-2003 工作簿";
+        QTest::newRow("zip without a directory") << QByteArray("PK\x03\x04", 4) + QByteArray(600, 'x') << 0 << "已损坏或不完整，无法读取（找不到压缩包的目录";
         QTest::newRow("sheet beyond") << good << 1 << "只有 1 个工作表，没有第 2 个工作表";
         QTest::newRow("truncated container") << good.left(700) << 0 << "已损坏或不完整";
         QTest::newRow("header only") << good.left(8) << 0 << "已损坏或不完整";

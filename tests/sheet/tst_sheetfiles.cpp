@@ -37,7 +37,8 @@ private Q_SLOTS:
         QCOMPARE(docio::openFilter(), QStringLiteral("Varnek钢结构算量文件(*.VKD *.VKO)"));
         QCOMPARE(docio::saveFilter(), QStringLiteral("Varnek钢结构算量文件(*.VKD)"));
         QCOMPARE(docio::documentSuffix(), QStringLiteral("VKD"));
-        QCOMPARE(docio::importFilter(), QStringLiteral("CSV文件(*.csv);;Excel文件(*.xls)"));
+        QCOMPARE(docio::importFilter(),
+                 QStringLiteral("CSV文件(*.csv);;Excel文件(*.xls);;Excel 2007文件(*.xlsx);;OpenDocument电子表格(*.ods)"));
     }
 
     // A format plugged in later shows up in the dialogs and the loaders without their being changed.
@@ -49,7 +50,8 @@ private Q_SLOTS:
         fileformats::registerFormat(std::move(owned));
 
         QCOMPARE(docio::exportFilter(), QStringLiteral("CSV文件(*.csv);;Excel文件(*.xls);;Excel 2007文件(*.xlsx);;PDF文件(*.pdf)"));
-        QCOMPARE(docio::importFilter(), QStringLiteral("CSV文件(*.csv);;Excel文件(*.xls)"));
+        QCOMPARE(docio::importFilter(),
+                 QStringLiteral("CSV文件(*.csv);;Excel文件(*.xls);;Excel 2007文件(*.xlsx);;OpenDocument电子表格(*.ods)"));
         QCOMPARE(fileformats::formatForFile(QStringLiteral("/x/a.PDF"), SheetFileFormat::Write), printout);
         QCOMPARE(fileformats::formatForFile(QStringLiteral("/x/a.pdf"), SheetFileFormat::Read), nullptr);
 
@@ -61,7 +63,7 @@ private Q_SLOTS:
         QCOMPARE(printout->written, QStringLiteral("钢梁"));
         // Output only: opening one names what can be opened.
         QCOMPARE(sheetfiles::loadSheet(QStringLiteral("/x/a.pdf"), g, error), sheetfiles::LoadResult::Failed);
-        QVERIFY2(error.contains(QStringLiteral("/x/a.pdf")) && error.endsWith(QStringLiteral(".VKD、.VKO、.csv、.xls")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("/x/a.pdf")) && error.endsWith(QStringLiteral(".VKD、.VKO、.csv、.xls、.xlsx、.ods")), qPrintable(error));
     }
 
     void saveFailuresNameTheFile_data()

@@ -268,7 +268,7 @@ void TFrmDExcel::BtnOpenClick()
 {
     const QString path = FileDialog::getOpenFileName(this, QStringLiteral("打开文件"),
                                                      m_path.isEmpty() ? QString() : QFileInfo(m_path).absolutePath(),
-                                                     QStringLiteral("Excel文件(*.xls)"));
+                                                     QStringLiteral("工作簿(*.xls *.xlsx *.ods);;Excel文件(*.xls *.xlsx);;OpenDocument电子表格(*.ods)"));
     if (!path.isEmpty())
         openFile(path);
 }
