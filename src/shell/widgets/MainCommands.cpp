@@ -1,6 +1,7 @@
 #include "shell/widgets/MainCommands.h"
 
 #include "platform/widgets/CommandRegistry.h"
+#include "shell/widgets/ToolbarIcons.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -288,6 +289,7 @@ MainCommands::MainCommands(QMainWindow* w)
     formatBar->addSeparator();
     formatBar->addActions({fillColor, fontColor});
 
+    applyToolbarIcons(*this);
     new CompactButtons(standardBar);
     new CompactButtons(formatBar);
 
