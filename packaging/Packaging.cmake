@@ -43,6 +43,13 @@ foreach(size 16 22 24 32 48 64 128 256)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
+# The guide beside the built program too, so 帮助 → 使用指南 works from the build folder.
+add_custom_target(varnek_guide
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/docs/guide ${CMAKE_BINARY_DIR}/bin/guide)
+if(TARGET varnek)
+  add_dependencies(varnek varnek_guide)
+endif()
+
 # Documentation: the copyright file, the Debian changelog, the guide with its pictures.
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/varnek)
 install(FILES ${pkg_dir}/copyright DESTINATION ${doc_dir})

@@ -157,6 +157,7 @@ MainCommands::MainCommands(QMainWindow* w)
     cascade = make("cascade", QStringLiteral("窗口层叠(&C)"), {}, NeedsSheet);
     arrangeIcons = make("arrangeIcons", QStringLiteral("重排窗口(&A)"), {}, NeedsSheet);
     help = make("help", QStringLiteral("帮助(&H)"));
+    guide = make("guide", QStringLiteral("使用指南(&G)"), {}, Planned);
     homePage = make("homePage", QStringLiteral("软件主页(&W)"));
     upgrade = make("upgrade", QStringLiteral("在线升级(&P)"));
     about = make("about", QStringLiteral("关于(&A)"));
@@ -214,6 +215,7 @@ MainCommands::MainCommands(QMainWindow* w)
 
     QMenu* helpMenu = bar->addMenu(QStringLiteral("帮助(&H)"));
     helpMenu->addAction(help);
+    helpMenu->addAction(guide);
     helpMenu->addSeparator();
     helpMenu->addAction(homePage);
     helpMenu->addSeparator();
