@@ -10,6 +10,6 @@ cmake --build "$build" -j"$(nproc)" --target varnek varnek-cli varnek_data varne
 deb=$(ls -t "$build"/varnek_*_amd64.deb | head -n 1)
 echo "$deb"
 if command -v lintian >/dev/null; then
-  # Errors fail the build; warnings are listed (their reasons are in packaging/README.md).
-  lintian --fail-on error --suppress-tags-from-file "$root/packaging/lintian-accepted" "$deb" || exit 1
+  # Errors fail the build; warnings are listed (the accepted ones in packaging/README.md).
+  lintian --fail-on error "$deb" || exit 1
 fi
