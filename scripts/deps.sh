@@ -10,6 +10,8 @@ pkgs=(
   libgsf-1-dev libxlsxwriter-dev libreoffice-calc-nogui python3-xlrd poppler-utils
   libzip-dev
   xvfb xauth fonts-arphic-uming fonts-wqy-microhei locales
+  # The Debian package (scripts/package.sh) and its installation test.
+  help2man lintian dpkg-dev xdotool openbox
 )
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"

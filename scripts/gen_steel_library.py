@@ -4,7 +4,7 @@ tables of the reference folder (standard library only).
 
     python3 scripts/gen_steel_library.py [--check] [REFERENCE_DIR] [OUT]
 
-REFERENCE_DIR defaults to ../shared/reference/steel-sections next to the project, OUT to
+REFERENCE_DIR defaults to reference/steel-sections in the repository, OUT to
 data/GcData.XML. With --check nothing is written: the exit status is 1 when OUT is not exactly
 what the tables make. The file is written in the layout the program itself writes (UTF-8 with the
 byte-order mark, two-space indentation, CR LF), so a save by the program changes only what it
@@ -44,7 +44,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 ARGS = [a for a in sys.argv[1:] if a != "--check"]
 CHECK = "--check" in sys.argv[1:]
-REF = os.path.abspath(ARGS[0]) if len(ARGS) > 0 else os.path.join(ROOT, "..", "shared", "reference", "steel-sections")
+REF = os.path.abspath(ARGS[0]) if len(ARGS) > 0 else os.path.join(ROOT, "reference", "steel-sections")
 OUT = os.path.abspath(ARGS[1]) if len(ARGS) > 1 else os.path.join(ROOT, "data", "GcData.XML")
 
 DENSITY = 7.85  # g/cm3

@@ -8,7 +8,7 @@ Writes
   data/AreaExp.XML               area and length formula templates (the area formula generator)
   src/tools/SurfaceLookupData.cpp  the five surface-area lookup tables, compiled into the program
 
-DIR defaults to ../shared/reference/steel-sections beside the repository. With --check
+DIR defaults to reference/steel-sections in the repository. With --check
 nothing is written; the exit status is 1 when a generated file differs from the one in
 the repository. Standard library only.
 """
@@ -198,7 +198,7 @@ def lookup_cpp(ref):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--reference", default=os.path.join(ROOT, "..", "shared", "reference", "steel-sections"))
+    ap.add_argument("--reference", default=os.path.join(ROOT, "reference", "steel-sections"))
     ap.add_argument("--check", action="store_true", help="compare with the files in the repository, write nothing")
     args = ap.parse_args()
     ref = os.path.abspath(args.reference)

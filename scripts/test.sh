@@ -8,6 +8,8 @@ bash "$root/scripts/deps.sh"
 
 echo "== build and test =="
 bash "$root/scripts/build.sh" "$root/build"
+# The Debian package, for the test that installs it (package_install, label "package").
+bash "$root/scripts/package.sh" "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j"$(nproc)"
 
 echo "== sanitizers (ASan + UBSan), window tests included =="

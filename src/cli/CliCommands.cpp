@@ -5,6 +5,7 @@
 
 #include "platform/FileFormat.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Version.h"
 #include "sheet/SheetFiles.h"
 
 #include <QFileInfo>
@@ -39,6 +40,8 @@ QString usage()
 {
     sheetfiles::registerBuiltinFormats();
     return QStringLiteral(
+        "varnek-cli " VARNEK_VERSION_TEXT "：Varnek钢结构算量的命令行工具\n"
+        "\n"
         "用法：\n"
         "  varnek-cli eval [--raw] [--var 名称=数值]... [--] 公式\n"
         "  varnek-cli new 输出文件 [--rows 行数]\n"
@@ -55,7 +58,7 @@ QString usage()
         "  varnek-cli summary 输入文件 [--refresh] [--json] [-o 输出文件.xls|.xlsx|.csv|.pdf]\n"
         "  varnek-cli buy 输入文件 [--refresh] [--stock 12,9,6] [--kerf 毫米] [--trim 毫米] [--remnant 米] [--json]\n"
         "             [-o 输出文件.xls|.xlsx|.csv|.pdf]；buy --pieces 零件表 --stock 长度[,长度...]\n"
-        "  varnek-cli --help\n"
+        "  varnek-cli --help | --version\n"
         "\n"
         "eval     计算一个公式，输出结果。公式先按计算表单元格的规则整理（全角括号和句号、\n"
         "         补齐括号、百分号、pi、[注释]、SUM 项），在单元格里能算的式子这里也能算；\n"

@@ -4,6 +4,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliLibrary.h"
 #include "platform/QtTranslation.h"
+#include "platform/Version.h"
 #include "platform/widgets/GridPainter.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,10 @@ int main(int argc, char** argv)
             return run(args);
     if (command == QLatin1String("--help") || command == QLatin1String("-h"))
         return cli::printUsage();
+    if (command == QLatin1String("--version")) {
+        cli::printOut(QStringLiteral("varnek-cli " VARNEK_VERSION_TEXT "\n"));
+        return cli::kExitOk;
+    }
     cli::fail(QStringLiteral("未知命令“%1”").arg(command));
     cli::printErr(cli::usage());
     return cli::kExitUsage;

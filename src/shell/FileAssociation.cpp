@@ -84,6 +84,16 @@ QString currentExec(const QString& home)
     return QString();
 }
 
+bool installedByPackage(const QString& executable)
+{
+    const QString dir = QFileInfo(executable).absolutePath();
+    if (QDir(dir).dirName() != QLatin1String("bin"))
+        return false;
+    const QDir prefix(QDir::cleanPath(dir + QStringLiteral("/..")));
+    return QFileInfo::exists(prefix.filePath(QStringLiteral("share/applications/varnek.desktop")))
+        && QFileInfo::exists(prefix.filePath(QStringLiteral("share/mime/packages/varnek.xml")));
+}
+
 Result checkFileAssociation(const QString& executable, const QString& home, bool updateDatabases)
 {
     // Paths are case-sensitive here, so the command is compared and written exactly.

@@ -14,6 +14,11 @@ QString mimeFilePath(const QString& dataHome);
 QString wantedExec(const QString& executable);       // the Exec line's value
 QString currentExec(const QString& dataHome);        // empty when not registered
 
+// True when `executable` is an installed program whose package brought the desktop entry
+// and the MIME type (<prefix>/share/applications/varnek.desktop beside <prefix>/bin): then
+// nothing is registered per user, which would only shadow the package's entry.
+bool installedByPackage(const QString& executable);
+
 enum class Result { Unchanged, Written, Failed };
 
 // Writes both files when the registered open command differs from this executable's,

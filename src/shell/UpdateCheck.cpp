@@ -18,7 +18,7 @@ constexpr qsizetype kMaxVersionChars = 32;
 
 QString ownVersionText()
 {
-    return QStringLiteral("2.35");
+    return QStringLiteral(VARNEK_VERSION_TEXT);
 }
 
 QString versionPagePath()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Version.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -9,8 +11,8 @@
 namespace updatecheck {
 
 // This program's own version, as the caption and the about box show it after a "V".
-inline constexpr double kOwnVersion = 2.35;
-QString ownVersionText();   // "2.35"
+inline constexpr double kOwnVersion = VARNEK_VERSION_NUMBER;
+QString ownVersionText();   // VARNEK_VERSION_TEXT, e.g. "2.35"
 
 inline constexpr int kCheckDelayMs = 6000;     // after the main window is first shown
 inline constexpr int kReadTimeoutMs = 5000;    // a read that waits longer gives up

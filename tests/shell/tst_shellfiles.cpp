@@ -161,6 +161,24 @@ private Q_SLOTS:
         writeFile(dir.filePath(QStringLiteral("file")), "x");
         QCOMPARE(fileassoc::checkFileAssociation(exe, dir.filePath(QStringLiteral("file")), false), fileassoc::Result::Failed);
     }
+
+    // The package's own desktop entry and MIME type make the per-user registration needless;
+    // a portable copy, or a prefix with only one of the two files, still registers itself.
+    void installedByPackage()
+    {
+        QTemporaryDir dir;
+        const QDir prefix(dir.path());
+        QVERIFY(prefix.mkpath(QStringLiteral("bin")));
+        const QString exe = prefix.filePath(QStringLiteral("bin/varnek"));
+        QVERIFY(!fileassoc::installedByPackage(exe));
+        QVERIFY(prefix.mkpath(QStringLiteral("share/applications")));
+        writeFile(prefix.filePath(QStringLiteral("share/applications/varnek.desktop")), "[Desktop Entry]\n");
+        QVERIFY(!fileassoc::installedByPackage(exe));
+        QVERIFY(prefix.mkpath(QStringLiteral("share/mime/packages")));
+        writeFile(prefix.filePath(QStringLiteral("share/mime/packages/varnek.xml")), "<mime-info/>\n");
+        QVERIFY(fileassoc::installedByPackage(exe));
+        QVERIFY(!fileassoc::installedByPackage(prefix.filePath(QStringLiteral("share/varnek"))));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestShellFiles)

@@ -1,6 +1,7 @@
 #include "shell/widgets/MainCommands.h"
 
 #include "platform/widgets/CommandRegistry.h"
+#include "shell/widgets/ToolbarIcons.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -157,6 +158,7 @@ MainCommands::MainCommands(QMainWindow* w)
     cascade = make("cascade", QStringLiteral("窗口层叠(&C)"), {}, NeedsSheet);
     arrangeIcons = make("arrangeIcons", QStringLiteral("重排窗口(&A)"), {}, NeedsSheet);
     help = make("help", QStringLiteral("帮助(&H)"));
+    guide = make("guide", QStringLiteral("使用指南(&G)"), {}, Planned);
     homePage = make("homePage", QStringLiteral("软件主页(&W)"));
     upgrade = make("upgrade", QStringLiteral("在线升级(&P)"));
     about = make("about", QStringLiteral("关于(&A)"));
@@ -214,6 +216,7 @@ MainCommands::MainCommands(QMainWindow* w)
 
     QMenu* helpMenu = bar->addMenu(QStringLiteral("帮助(&H)"));
     helpMenu->addAction(help);
+    helpMenu->addAction(guide);
     helpMenu->addSeparator();
     helpMenu->addAction(homePage);
     helpMenu->addSeparator();
@@ -289,6 +292,7 @@ MainCommands::MainCommands(QMainWindow* w)
     formatBar->addSeparator();
     formatBar->addActions({fillColor, fontColor});
 
+    applyToolbarIcons(*this);
     new CompactButtons(standardBar);
     new CompactButtons(formatBar);
 

@@ -57,6 +57,8 @@ public:
     // Tools, Data, Help
     QAction *unitWeight, *surfaceCalc, *surfaceLookup, *sectionLookup, *steelLibrary, *resourceLibrary, *options,
         *help, *homePage, *upgrade, *about;
+    // Help: the user guide, beside the help window
+    QAction* guide;
     // Window
     QAction *tileHorizontal, *tileVertical, *cascade, *arrangeIcons;
     // Context menu only

@@ -3,6 +3,7 @@
 #include "platform/AppSettings.h"
 #include "platform/DocumentBackup.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Version.h"
 #include "platform/widgets/CommandRegistry.h"
 #include "platform/widgets/FileDialog.h"
 #include "platform/widgets/GridView.h"
@@ -35,7 +36,7 @@
 #include <QUrl>
 
 namespace {
-const QString kTitle = QStringLiteral("Varnek钢结构算量软件V2.35");
+const QString kTitle = QStringLiteral("Varnek钢结构算量软件V" VARNEK_VERSION_TEXT);
 const QString kServiceLine = QStringLiteral("技术支持：请联系您的软件供应商");
 const QString kHomePage = QStringLiteral("https://varnek.example.org/");
 } // namespace
@@ -126,7 +127,8 @@ void TFrmMain::FormShow()
 {
     if (!m_commandLine.isEmpty() && QFileInfo(m_commandLine).isFile())
         OpenDocument(QFileInfo(m_commandLine).absoluteFilePath(), false);
-    fileassoc::checkFileAssociation(QCoreApplication::applicationFilePath(), fileassoc::dataHome());
+    if (!fileassoc::installedByPackage(QCoreApplication::applicationFilePath()))
+        fileassoc::checkFileAssociation(QCoreApplication::applicationFilePath(), fileassoc::dataHome());
     UpdateDocumentCommands();
 }
 

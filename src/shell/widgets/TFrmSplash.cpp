@@ -1,5 +1,7 @@
 #include "shell/widgets/TFrmSplash.h"
 
+#include "platform/Version.h"
+
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -51,6 +53,6 @@ void TFrmSplash::paintEvent(QPaintEvent*)
     sub.setPixelSize(15);
     p.setFont(sub);
     p.setPen(QColor(0xe6, 0xea, 0xf0));
-    p.drawText(QRect(178, 125, 290, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("钢结构工程量计算 · V2.35"));
+    p.drawText(QRect(178, 125, 290, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("钢结构工程量计算 · V" VARNEK_VERSION_TEXT));
     p.drawText(QRect(178, 200, 290, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("正在启动……"));
 }

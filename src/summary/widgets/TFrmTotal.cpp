@@ -106,7 +106,7 @@ TFrmTotal::TFrmTotal(const CommandContext& context, QWidget* parent)
     layout->setSpacing(0);
 
     m_bar = new QToolBar(this);
-    m_bar->setToolButtonStyle(Qt::ToolButtonFollowStyle);
+    m_bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_preview = button(m_bar, context, "printPreview", QStringLiteral("打印预览"), QStringLiteral("打印预览"));
     m_print = button(m_bar, context, "print", QStringLiteral("打印"), QStringLiteral("打印"));
     m_export = button(m_bar, context, "exportExcel", QStringLiteral("导出EXCEL"), QStringLiteral("导出EXCEL"));
