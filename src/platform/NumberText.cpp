@@ -21,14 +21,14 @@ int decimalsOf(QStringView picture)
 
 } // namespace
 
-bool formatFloat(QStringView picture, long double value, QString& out)
+int formatFloat(QStringView picture, long double value, char* text)
 {
     if (!std::isfinite(value))
-        return false;
+        return -1;
     const int decimals = decimalsOf(picture);
     if (value == 0) {
-        out = QStringLiteral("0");
-        return true;
+        text[0] = '0';
+        return 1;
     }
     const bool negative = value < 0;
     // 15 significant digits: d.dddddddddddddde±x. A double carries them all, and its
@@ -36,10 +36,10 @@ bool formatFloat(QStringView picture, long double value, QString& out)
     char buf[64];
     const double magnitude = double(std::fabs(value));
     if (!std::isfinite(magnitude))
-        return false;
+        return -1;
     auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 14);
     if (res.ec != std::errc())
-        return false;
+        return -1;
     *res.ptr = '\0';
     char digits[20];
     int nd = 0;
@@ -54,8 +54,8 @@ bool formatFloat(QStringView picture, long double value, QString& out)
     int intDigits = exponent + 1;
     int keep = intDigits + decimals;
     if (keep < 0) {
-        out = QStringLiteral("0");
-        return true;
+        text[0] = '0';
+        return 1;
     }
     if (keep < nd) {
         const bool up = digits[keep] >= '5';
@@ -81,11 +81,10 @@ bool formatFloat(QStringView picture, long double value, QString& out)
     while (nd > 0 && nd > intDigits && digits[nd - 1] == '0')
         --nd;
     if (nd == 0) {
-        out = QStringLiteral("0");
-        return true;
+        text[0] = '0';
+        return 1;
     }
-    // Exponents of a double stay within ±330, so the text fits a small buffer.
-    char text[400];
+    // Exponents of a double stay within ±330, so the text fits kMaxNumberText.
     int k = 0;
     if (negative)
         text[k++] = '-';
@@ -105,7 +104,16 @@ bool formatFloat(QStringView picture, long double value, QString& out)
                 text[k++] = digits[i];
         }
     }
-    out = QString::fromLatin1(text, k);
+    return k;
+}
+
+bool formatFloat(QStringView picture, long double value, QString& out)
+{
+    char text[kMaxNumberText];
+    const int n = formatFloat(picture, value, text);
+    if (n < 0)
+        return false;
+    out = QString::fromLatin1(text, n);
     return true;
 }
 
