@@ -24,6 +24,9 @@ inline constexpr int kMaxNumberText = 400;
 // chars, and returns its length; -1 when the value is not finite. For callers that
 // compare before they allocate.
 int formatFloat(QStringView picture, long double value, char* text);
+// The same text by the general conversion alone, which formatFloat takes where its
+// shortcut could round differently; for the tests that hold the two equal.
+int formatFloatGeneral(QStringView picture, long double value, char* text);
 // Returns false (and leaves out alone) when the value is not finite.
 bool formatFloat(QStringView picture, long double value, QString& out);
 // Throws NumberError when the value is not finite.
