@@ -169,6 +169,13 @@ bool parseInOut(const QStringList& args, QString& in, QString& out, const std::f
     return true;
 }
 
+grid::DataGrid& processSheet()
+{
+    // Held by a static so that the leak checker sees it reachable.
+    static grid::DataGrid* const sheet = new grid::DataGrid;
+    return *sheet;
+}
+
 int loadInput(const QString& path, grid::DataGrid& sheet)
 {
     QString error;

@@ -48,6 +48,11 @@ bool parseInOut(const QStringList& args, QString& in, QString& out,
 // then the command's exit code when all else goes well; else kExitOk.
 int loadInput(const QString& path, grid::DataGrid& sheet);
 
+// The sheet a command works on. It lives until the process ends and is never torn down:
+// freeing a big sheet cell by cell would cost the exit time for memory the process gives
+// back anyway. One per process (each command takes one).
+grid::DataGrid& processSheet();
+
 // What printing and exporting start from, as in the window: the input sheet, the options of
 // Config.ini and the print layout of Report.ini, both of the program folder.
 struct PrintSource {

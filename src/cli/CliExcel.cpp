@@ -141,7 +141,7 @@ int runImport(const QStringList& args)
     if (!LoadExcelSheet(in, sheetNo - 1, excel, error))
         return fail(error);
 
-    grid::DataGrid g;
+    grid::DataGrid& g = processSheet();
     if (into.isEmpty()) {
         setupNewSheet(g);  // as a new window starts it
     } else {

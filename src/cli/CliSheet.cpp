@@ -152,7 +152,7 @@ int runNew(const QStringList& args)
     const QStringList exts = sheetWriteExtensions();
     if (!hasExtension(out, exts))
         return fail(unsupportedOutputMessage(out, exts));
-    grid::DataGrid g;
+    grid::DataGrid& g = processSheet();
     setupNewSheet(g);
     g.setRowCount(rows + 1);
     QString error;
@@ -213,7 +213,7 @@ int runSheet(const QStringList& args)
     if (!out.isEmpty() && !json && !hasExtension(out, sheetWriteExtensions()))
         return fail(unsupportedOutputMessage(out, sheetWriteExtensions()));
 
-    grid::DataGrid g;
+    grid::DataGrid& g = processSheet();
     const int loaded = loadInput(in, g);
     if (loaded == kExitUsage)
         return loaded;

@@ -21,14 +21,14 @@ int decimalsOf(QStringView picture)
 
 } // namespace
 
-bool formatFloat(QStringView picture, long double value, QString& out)
+int formatFloatGeneral(QStringView picture, long double value, char* text)
 {
     if (!std::isfinite(value))
-        return false;
+        return -1;
     const int decimals = decimalsOf(picture);
     if (value == 0) {
-        out = QStringLiteral("0");
-        return true;
+        text[0] = '0';
+        return 1;
     }
     const bool negative = value < 0;
     // 15 significant digits: d.dddddddddddddde±x. A double carries them all, and its
@@ -36,10 +36,10 @@ bool formatFloat(QStringView picture, long double value, QString& out)
     char buf[64];
     const double magnitude = double(std::fabs(value));
     if (!std::isfinite(magnitude))
-        return false;
+        return -1;
     auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 14);
     if (res.ec != std::errc())
-        return false;
+        return -1;
     *res.ptr = '\0';
     char digits[20];
     int nd = 0;
@@ -54,8 +54,8 @@ bool formatFloat(QStringView picture, long double value, QString& out)
     int intDigits = exponent + 1;
     int keep = intDigits + decimals;
     if (keep < 0) {
-        out = QStringLiteral("0");
-        return true;
+        text[0] = '0';
+        return 1;
     }
     if (keep < nd) {
         const bool up = digits[keep] >= '5';
@@ -81,11 +81,10 @@ bool formatFloat(QStringView picture, long double value, QString& out)
     while (nd > 0 && nd > intDigits && digits[nd - 1] == '0')
         --nd;
     if (nd == 0) {
-        out = QStringLiteral("0");
-        return true;
+        text[0] = '0';
+        return 1;
     }
-    // Exponents of a double stay within ±330, so the text fits a small buffer.
-    char text[400];
+    // Exponents of a double stay within ±330, so the text fits kMaxNumberText.
     int k = 0;
     if (negative)
         text[k++] = '-';
@@ -105,7 +104,89 @@ bool formatFloat(QStringView picture, long double value, QString& out)
                 text[k++] = digits[i];
         }
     }
-    out = QString::fromLatin1(text, k);
+    return k;
+}
+
+namespace {
+
+// The common case, a value of the sheet's size with at most 5 decimals: scaled by the
+// decimals it is a whole number below 10^14 and a fraction, and rounding the fraction
+// gives the general path's text. That path rounds to 15 significant digits first and
+// then to the decimals; the two roundings can differ from one only where the fraction is
+// within half a unit of the 15th digit of one half, and such values go the general way.
+int formatFloatFast(int decimals, double magnitude, bool negative, char* text)
+{
+    static constexpr long double kScale[] = {1, 10, 100, 1000, 10000, 100000};
+    static constexpr unsigned long long kWhole[] = {1, 10, 100, 1000, 10000, 100000};
+    const long double scaled = static_cast<long double>(magnitude) * kScale[decimals];
+    if (!(scaled < 1e14L))
+        return -1;
+    const long double whole = std::floor(scaled);
+    const long double fraction = scaled - whole;
+    // Half a unit of the 15th significant digit is at most scaled * 5e-15; the margin
+    // also covers the scaling's own rounding (a few units in 2^-64 of scaled).
+    const long double margin = scaled * 1e-14L + 1e-12L;
+    if (std::fabs(fraction - 0.5L) <= margin)
+        return -1;
+    unsigned long long n = static_cast<unsigned long long>(whole) + (fraction > 0.5L ? 1 : 0);
+    if (n == 0) {
+        text[0] = '0';
+        return 1;
+    }
+    unsigned long long intPart = n / kWhole[decimals];
+    unsigned long long fracPart = n % kWhole[decimals];
+    int fracDigits = decimals;
+    while (fracDigits > 0 && fracPart % 10 == 0) {
+        fracPart /= 10;
+        --fracDigits;
+    }
+    char digits[24];
+    int nd = 0;
+    do {
+        digits[nd++] = char('0' + intPart % 10);
+        intPart /= 10;
+    } while (intPart > 0);
+    int k = 0;
+    if (negative)
+        text[k++] = '-';
+    while (nd > 0)
+        text[k++] = digits[--nd];
+    if (fracDigits > 0) {
+        text[k++] = '.';
+        for (int i = fracDigits - 1; i >= 0; --i) {
+            text[k + i] = char('0' + fracPart % 10);
+            fracPart /= 10;
+        }
+        k += fracDigits;
+    }
+    return k;
+}
+
+} // namespace
+
+int formatFloat(QStringView picture, long double value, char* text)
+{
+    if (!std::isfinite(value))
+        return -1;
+    const int decimals = decimalsOf(picture);
+    if (value != 0 && decimals <= 5) {
+        const double magnitude = double(std::fabs(value));
+        if (std::isfinite(magnitude)) {
+            const int n = formatFloatFast(decimals, magnitude, value < 0, text);
+            if (n >= 0)
+                return n;
+        }
+    }
+    return formatFloatGeneral(picture, value, text);
+}
+
+bool formatFloat(QStringView picture, long double value, QString& out)
+{
+    char text[kMaxNumberText];
+    const int n = formatFloat(picture, value, text);
+    if (n < 0)
+        return false;
+    out = QString::fromLatin1(text, n);
     return true;
 }
 

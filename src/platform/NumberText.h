@@ -18,6 +18,15 @@ inline constexpr QStringView kQuantity = u"0.#####";
 inline constexpr QStringView kCount = u"0.##";
 inline constexpr QStringView kWeight = u"0.###";
 
+// The longest text formatFloat gives (a double's exponent stays within ±330).
+inline constexpr int kMaxNumberText = 400;
+// Writes the text (Latin-1, no terminator) into `text`, which holds kMaxNumberText
+// chars, and returns its length; -1 when the value is not finite. For callers that
+// compare before they allocate.
+int formatFloat(QStringView picture, long double value, char* text);
+// The same text by the general conversion alone, which formatFloat takes where its
+// shortcut could round differently; for the tests that hold the two equal.
+int formatFloatGeneral(QStringView picture, long double value, char* text);
 // Returns false (and leaves out alone) when the value is not finite.
 bool formatFloat(QStringView picture, long double value, QString& out);
 // Throws NumberError when the value is not finite.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 using namespace numtext;
 
@@ -16,6 +17,12 @@ const QString TSheetCalc::kRefreshStatus = QStringLiteral("正在进行刷新重
 const QString TSheetCalc::kReadyStatus = QStringLiteral("就绪");
 
 namespace {
+
+// Whether put() can show the value (it throws where it cannot).
+bool showable(long double v)
+{
+    return std::isfinite(v) && std::isfinite(double(std::fabs(v)));
+}
 
 bool isBlankText(const QString& s)
 {
@@ -49,10 +56,15 @@ long double TSheetCalc::num(int col, int row, long double def) const
 void TSheetCalc::put(int col, int row, QStringView picture, long double value)
 {
     // Results are written from inside the value-changed handler or F9, where a write
-    // raises no event; writing the same text again would only churn memory.
-    const QString text = formatFloat(picture, value);
-    if (m_grid.text(col, row) != text)
-        m_grid.setText(col, row, text);
+    // raises no event; writing the same text again would only churn memory, so the text
+    // is built on the stack and becomes a QString only when the cell changes.
+    char text[kMaxNumberText];
+    const int n = formatFloat(picture, value, text);
+    if (n < 0)
+        throw NumberError{};
+    const QLatin1String latin(text, n);
+    if (m_grid.text(col, row) != latin)
+        m_grid.setText(col, row, QString(latin));
 }
 
 void TSheetCalc::putAmount(int col, int row, QStringView picture, long double value)
@@ -363,6 +375,11 @@ void TSheetCalc::recalcCellBody(int col, int row)
     }
     const int high = int(m_varValues.size()) - 1;
 
+    bool haveNumbers = false;
+    long double count = 0;
+    long double unitWeight = 0;
+    long double surface = 0;
+    long double quantity = 0;
     if (col == scLengthFormula) {
         if (summary)
             put(scTotalWeight, row, kWeight, m_calc.Calculate(m_varValues, high));
@@ -370,13 +387,30 @@ void TSheetCalc::recalcCellBody(int col, int row)
             put(scQuantity, row, kQuantity, m_calc.Calculate(m_varValues, high));
     } else {
         put(scCountValue, row, kCount, m_calc.Calculate(m_varValues, high));
-        const long double count = num(scCountValue, row, 1);
+        // Nothing below writes these cells of the row again, so each is read once.
+        count = num(scCountValue, row, 1);
+        unitWeight = num(scUnitWeight, row, 0);
+        surface = num(scSurfaceArea, row, 0);
+        quantity = num(scQuantity, row, 0);
+        haveNumbers = true;
         // A row whose length formula failed keeps showing the error whatever its count.
-        if (!member && lengthFailed(row))
+        const bool failed = !member && lengthFailed(row);
+        // The totals written here are written again below from the quantity on most rows.
+        // Only the last text is kept, so the first is skipped where neither write can
+        // fail (then the row ends as if both had been made).
+        bool weightLater = false;
+        bool areaLater = false;
+        if (!failed && !m_grid.text(scQuantity, row).isEmpty() && !isChapter(m_grid, row)) {
+            weightLater = showable(count * unitWeight) && showable(quantity * count * unitWeight);
+            areaLater = weightLater && !member && !m_grid.text(scSurfaceArea, row).isEmpty()
+                && showable(count * surface) && showable(surface * quantity * count);
+        }
+        if (failed)
             m_grid.setText(scTotalWeight, row, kFormulaError);
-        else
-            put(scTotalWeight, row, kWeight, count * num(scUnitWeight, row, 0));
-        put(scTotalArea, row, kWeight, count * num(scSurfaceArea, row, 0));
+        else if (!weightLater)
+            put(scTotalWeight, row, kWeight, count * unitWeight);
+        if (!areaLater)
+            put(scTotalArea, row, kWeight, count * surface);
         if (member) {
             const QString countText = m_grid.text(scCountValue, row);
             const int end = memberAfter(row);
@@ -391,12 +425,23 @@ void TSheetCalc::recalcCellBody(int col, int row)
             RecalcMember(row);
             return;
         }
-        putAmount(scTotalWeight, row, kWeight,
-                  num(scQuantity, row, 0) * num(scCountValue, row, 1) * num(scUnitWeight, row, 0));
+        if (!haveNumbers) {
+            count = num(scCountValue, row, 1);
+            unitWeight = num(scUnitWeight, row, 0);
+            surface = num(scSurfaceArea, row, 0);
+            quantity = num(scQuantity, row, 0);
+            haveNumbers = true;
+        }
+        putAmount(scTotalWeight, row, kWeight, quantity * count * unitWeight);
     }
-    if (!m_grid.text(scSurfaceArea, row).isEmpty() && !member)
-        putAmount(scTotalArea, row, kCount,
-                  num(scSurfaceArea, row, 0) * num(scQuantity, row, 0) * num(scCountValue, row, 1));
+    if (!m_grid.text(scSurfaceArea, row).isEmpty() && !member) {
+        if (!haveNumbers) {
+            count = num(scCountValue, row, 1);
+            surface = num(scSurfaceArea, row, 0);
+            quantity = num(scQuantity, row, 0);
+        }
+        putAmount(scTotalArea, row, kCount, surface * quantity * count);
+    }
     RecalcMember(row);
 }
 

@@ -3,6 +3,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <limits>
 
 class TestNumberText : public QObject {
@@ -11,6 +13,7 @@ private Q_SLOTS:
     void format_data();
     void format();
     void formatNonFinite();
+    void formatShortcutMatchesGeneral();
     void read_data();
     void read();
 };
@@ -84,6 +87,65 @@ void TestNumberText::read()
     QFETCH(QString, text);
     QFETCH(double, expected);
     QCOMPARE(double(numtext::toNumber(text, -1)), expected);
+}
+
+void TestNumberText::formatShortcutMatchesGeneral()
+{
+    // formatFloat takes a shortcut for most values; over millions of values of every
+    // shape the sheet meets (decimal ties such as 2.675, values a few ulps either side of
+    // a tie, products in extended precision, tiny and huge magnitudes) it must give the
+    // general conversion's text.
+    static const QStringView pictures[] = {numtext::kQuantity, numtext::kCount, numtext::kWeight,
+                                           u"0", u"0.#", u"0.####", u"0.######"};
+    std::mt19937_64 rng(21);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    static const long double powers[] = {1, 10, 100, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L, 1e9L};
+    char fast[numtext::kMaxNumberText];
+    char general[numtext::kMaxNumberText];
+    long long checked = 0;
+    auto check = [&](long double v, QStringView picture) {
+        const int a = numtext::formatFloat(picture, v, fast);
+        const int b = numtext::formatFloatGeneral(picture, v, general);
+        ++checked;
+        if (a != b || std::memcmp(fast, general, size_t(std::max(a, 0))) != 0) {
+            QFAIL(qPrintable(QStringLiteral("%1 with %2: %3, general %4")
+                                 .arg(double(v), 0, 'g', 21)
+                                 .arg(picture)
+                                 .arg(QString::fromLatin1(fast, std::max(a, 0)))
+                                 .arg(QString::fromLatin1(general, std::max(b, 0)))));
+        }
+    };
+    for (int i = 0; i < 600000; ++i) {
+        const QStringView picture = pictures[i % std::size(pictures)];
+        const long double sign = (rng() & 1) ? -1.0L : 1.0L;
+        // Short decimals, ties among them.
+        const long double digits = static_cast<long double>(rng() % 100000000000ULL);
+        check(sign * digits / powers[rng() % std::size(powers)], picture);
+        if (QTest::currentTestFailed())
+            return;
+        // Magnitudes from 1e-9 to 1e16, evenly over the exponents.
+        check(sign * std::pow(10.0L, -9.0L + 25.0L * unit(rng)), picture);
+        if (QTest::currentTestFailed())
+            return;
+        // Next to a tie of the picture's decimals.
+        const int decimals = int(picture.size()) > 2 ? int(picture.size()) - 2 : 0;
+        const double tie = (double(rng() % 100000000ULL) + 0.5) / double(powers[decimals]);
+        double near = tie;
+        const int steps = int(rng() % 7) - 3;
+        for (int s = 0; s < std::abs(steps); ++s)
+            near = std::nextafter(near, steps < 0 ? 0.0 : 1e300);
+        check(sign * near, picture);
+        if (QTest::currentTestFailed())
+            return;
+        // Products as the sheet makes them: quantity x count x unit weight, extended precision.
+        const long double q = static_cast<long double>(rng() % 10000000ULL) / 100000.0L;
+        const long double c = static_cast<long double>(rng() % 10000ULL) / 100.0L;
+        const long double w = static_cast<long double>(rng() % 100000000ULL) / 10000.0L;
+        check(sign * q * c * w, picture);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(checked, 2400000LL);
 }
 
 QTEST_GUILESS_MAIN(TestNumberText)
