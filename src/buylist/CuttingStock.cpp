@@ -348,7 +348,12 @@ struct Knapsack {
         for (int i : order)
             upper.push_back(std::min(bound[size_t(i)], capacity / p.items[size_t(i)].weight));
         current.assign(order.size(), 0);
-        dfs(0, capacity, 0);
+        // A search that ran too long for a longer bar of this round would for this one too:
+        // the table is there already.
+        if (shared && shared->built)
+            aborted = true;
+        else
+            dfs(0, capacity, 0);
         if (aborted)
             table();
         std::sort(best.begin(), best.end());
