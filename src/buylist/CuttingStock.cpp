@@ -293,9 +293,15 @@ struct Knapsack {
         t.built = true;
         t.capacity = capacity;
         // Binary splitting of the bounded counts into 0/1 items, then the usual table.
-        for (size_t i = 0; i < p.items.size(); ++i) {
-            if (!(value[i] > 1e-12 && bound[i] > 0 && p.items[i].weight <= capacity))
-                continue;
+        // In the search's order (best value per length first), which settles the ties.
+        std::vector<size_t> items;
+        for (size_t i = 0; i < p.items.size(); ++i)
+            if (value[i] > 1e-12 && bound[i] > 0 && p.items[i].weight <= capacity)
+                items.push_back(i);
+        std::stable_sort(items.begin(), items.end(), [&](size_t a, size_t b) {
+            return value[a] * double(p.items[b].weight) > value[b] * double(p.items[a].weight);
+        });
+        for (size_t i : items) {
             for (Length left = std::min(bound[i], capacity / p.items[i].weight), m = 1; left > 0; m *= 2) {
                 const Length take = std::min(m, left);
                 t.units.push_back({int(i), take});
