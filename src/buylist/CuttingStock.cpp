@@ -247,7 +247,8 @@ struct Knapsack {
     {
         if (aborted)
             return;
-        if (++nodes > kNodeLimit) {
+        // Groups of hundreds of lengths rarely finish the search; the table is soon cheaper.
+        if (++nodes > (p.items.size() > 500 ? kNodeLimit / 10 : kNodeLimit)) {
             aborted = true;
             return;
         }
