@@ -247,7 +247,8 @@ struct Knapsack {
     {
         if (aborted)
             return;
-        if (++nodes > kNodeLimit) {
+        // Groups of hundreds of lengths rarely finish the search; the table is soon cheaper.
+        if (++nodes > (p.items.size() > 500 ? kNodeLimit / 10 : kNodeLimit)) {
             aborted = true;
             return;
         }
@@ -271,44 +272,76 @@ struct Knapsack {
         current[k] = 0;
     }
 
-    void table()
-    {
-        // Binary splitting of the bounded counts into 0/1 items, then the usual table.
+    // The exact table, built once per pricing round at the longest bar's capacity: dp[c] is the
+    // best value within c, so every shorter bar reads its answer off the same table.
+    struct Table {
         struct Unit {
             int item;
             Length times;
         };
+        bool built = false;
+        Length capacity = 0;
+        size_t words = 0;
         std::vector<Unit> units;
-        for (size_t k = 0; k < order.size(); ++k)
-            for (Length left = upper[k], t = 1; left > 0; t *= 2) {
-                const Length take = std::min(t, left);
-                units.push_back({order[k], take});
+        std::vector<double> dp;
+        std::vector<std::uint64_t> took;
+    };
+    Table* shared = nullptr;
+
+    static void build(Table& t, const Problem& p, const std::vector<double>& value, const std::vector<Length>& bound,
+                      Length capacity)
+    {
+        t.built = true;
+        t.capacity = capacity;
+        // Binary splitting of the bounded counts into 0/1 items, then the usual table.
+        // In the search's order (best value per length first), which settles the ties.
+        std::vector<size_t> items;
+        for (size_t i = 0; i < p.items.size(); ++i)
+            if (value[i] > 1e-12 && bound[i] > 0 && p.items[i].weight <= capacity)
+                items.push_back(i);
+        std::stable_sort(items.begin(), items.end(), [&](size_t a, size_t b) {
+            return value[a] * double(p.items[b].weight) > value[b] * double(p.items[a].weight);
+        });
+        for (size_t i : items) {
+            for (Length left = std::min(bound[i], capacity / p.items[i].weight), m = 1; left > 0; m *= 2) {
+                const Length take = std::min(m, left);
+                t.units.push_back({int(i), take});
                 left -= take;
             }
+        }
         const size_t width = size_t(capacity) + 1;
-        const size_t words = (width + 63) / 64;
-        std::vector<double> dp(width, 0.0);
-        std::vector<std::uint64_t> took(units.size() * words, 0);
-        for (size_t u = 0; u < units.size(); ++u) {
-            const Length w = p.items[size_t(units[u].item)].weight * units[u].times;
-            const double v = value[size_t(units[u].item)] * double(units[u].times);
-            std::uint64_t* bits = took.data() + u * words;
+        t.words = (width + 63) / 64;
+        t.dp.assign(width, 0.0);
+        t.took.assign(t.units.size() * t.words, 0);
+        for (size_t u = 0; u < t.units.size(); ++u) {
+            const Length w = p.items[size_t(t.units[u].item)].weight * t.units[u].times;
+            const double v = value[size_t(t.units[u].item)] * double(t.units[u].times);
+            std::uint64_t* bits = t.took.data() + u * t.words;
+            double* dp = t.dp.data();
             for (Length c = capacity; c >= w; --c)
                 if (dp[size_t(c - w)] + v > dp[size_t(c)] + 1e-12) {
                     dp[size_t(c)] = dp[size_t(c - w)] + v;
                     bits[size_t(c) / 64] |= std::uint64_t(1) << (size_t(c) % 64);
                 }
         }
+    }
+
+    void table()
+    {
+        Table own;
+        Table& t = shared ? *shared : own;
+        if (!t.built)
+            build(t, p, value, bound, shared ? t.capacity : capacity);
         std::map<int, Length> chosen;
-        Length c = capacity;
-        for (size_t u = units.size(); u-- > 0;) {
-            if (took[u * words + size_t(c) / 64] >> (size_t(c) % 64) & 1) {
-                chosen[units[u].item] += units[u].times;
-                c -= p.items[size_t(units[u].item)].weight * units[u].times;
+        Length c = std::min(capacity, t.capacity);
+        for (size_t u = t.units.size(); u-- > 0;) {
+            if (t.took[u * t.words + size_t(c) / 64] >> (size_t(c) % 64) & 1) {
+                chosen[t.units[u].item] += t.units[u].times;
+                c -= p.items[size_t(t.units[u].item)].weight * t.units[u].times;
             }
         }
         best.assign(chosen.begin(), chosen.end());
-        bestValue = dp[size_t(capacity)];
+        bestValue = t.dp[size_t(std::min(capacity, t.capacity))];
     }
 
     void run()
@@ -322,7 +355,12 @@ struct Knapsack {
         for (int i : order)
             upper.push_back(std::min(bound[size_t(i)], capacity / p.items[size_t(i)].weight));
         current.assign(order.size(), 0);
-        dfs(0, capacity, 0);
+        // A search that ran too long for a longer bar of this round would for this one too:
+        // the table is there already.
+        if (shared && shared->built)
+            aborted = true;
+        else
+            dfs(0, capacity, 0);
         if (aborted)
             table();
         std::sort(best.begin(), best.end());
@@ -491,8 +529,11 @@ Generation generate(Master& master, const Problem& p, const std::vector<Length>&
         }
         double maxRatio = 0;
         bool added = false;
+        Knapsack::Table table;
+        table.capacity = p.stocks.front().capacity;   // the longest bar's: every other one reads it too
         for (size_t j = 0; j < p.stocks.size(); ++j) {
             Knapsack k{p, dual, demand, p.stocks[j].capacity, {}, {}, {}, 0, {}, 0, false};
+            k.shared = &table;
             k.run();
             const double length = double(p.stocks[j].length);
             maxRatio = std::max(maxRatio, k.bestValue / length);

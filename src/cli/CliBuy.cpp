@@ -5,6 +5,7 @@
 #include "cli/CliCommands.h"
 
 #include "buylist/BuyList.h"
+#include "buylist/paint/CuttingPlanPaint.h"
 #include "platform/AppOptions.h"
 #include "platform/NumberText.h"
 #include "platform/ProgramFolder.h"
@@ -31,7 +32,7 @@ const char kBuyUsage[] =
     "材料采购清单：按类型、规格、牌号给出应采购的定尺根数和切割方案。未给出的参数取程序目录\n"
     "Stock.ini 的设置。--pieces 读取每行“长度 个数”的零件表（整数，不换算单位，锯缝默认 0）。\n";
 
-int fail(const QString& text)
+int failBuy(const QString& text)
 {
     return cli::fail(QStringLiteral("buy：") + text);
 }
@@ -146,22 +147,22 @@ QByteArray tableText(const grid::DataGrid& g, int lastRow)
 int runRaw(const QString& file, const std::optional<QString>& stockText, const QString& kerfText, const QString& trimText, bool json)
 {
     if (!stockText)
-        return fail(QStringLiteral("--pieces 需要 --stock 给出定尺长度"));
+        return failBuy(QStringLiteral("--pieces 需要 --stock 给出定尺长度"));
     cutting::Stock stock;
     QString error;
     if (!wholeLengths(*stockText, stock.lengths, error))
-        return fail(error);
+        return failBuy(error);
     if (!kerfText.isEmpty() && (!wholeNumber(kerfText, stock.kerf) || stock.kerf < 0))
-        return fail(QStringLiteral("锯缝“%1”不是非负整数").arg(kerfText));
+        return failBuy(QStringLiteral("锯缝“%1”不是非负整数").arg(kerfText));
     if (!trimText.isEmpty() && (!wholeNumber(trimText, stock.trim) || stock.trim < 0))
-        return fail(QStringLiteral("端头切除“%1”不是非负整数").arg(trimText));
+        return failBuy(QStringLiteral("端头切除“%1”不是非负整数").arg(trimText));
     std::vector<cutting::Piece> pieces;
     if (!readPieces(file, pieces, error))
-        return fail(error);
+        return failBuy(error);
     for (size_t i = 0; i < pieces.size(); ++i)
         pieces[i].tag = int(i);
     if (const QString why = cutting::validate(pieces, stock); !why.isEmpty())
-        return fail(why);
+        return failBuy(why);
     buylist::BuyList list;
     list.groups.push_back(buylist::rawGroup(pieces, stock));
     if (json) {
@@ -211,24 +212,24 @@ int runBuy(const QStringList& args)
             QString& target = a == u"-o" ? outPath : a == u"--pieces" ? piecesFile : a == u"--stock" ? stockText
                             : a == u"--kerf" ? kerfText : a == u"--trim" ? trimText : remnantText;
             if (!value(target))
-                return fail(QStringLiteral("%1 后面缺少参数").arg(a));
+                return failBuy(QStringLiteral("%1 后面缺少参数").arg(a));
         } else if (a.startsWith(u'-') && a.size() > 1)
-            return fail(QStringLiteral("未知选项“%1”").arg(a));
+            return failBuy(QStringLiteral("未知选项“%1”").arg(a));
         else if (in.isEmpty())
             in = a;
         else
-            return fail(QStringLiteral("只能给出一个输入文件"));
+            return failBuy(QStringLiteral("只能给出一个输入文件"));
     }
     if (!piecesFile.isEmpty()) {
         if (!in.isEmpty() || !outPath.isEmpty() || refresh || !remnantText.isEmpty())
-            return fail(QStringLiteral("--pieces 不能与输入文件、-o、--refresh 或 --remnant 同用"));
+            return failBuy(QStringLiteral("--pieces 不能与输入文件、-o、--refresh 或 --remnant 同用"));
         return runRaw(piecesFile, args.contains(QStringLiteral("--stock")) ? std::optional<QString>(stockText) : std::nullopt,
                       kerfText, trimText, json);
     }
     if (in.isEmpty())
-        return fail(QStringLiteral("缺少输入文件"));
+        return failBuy(QStringLiteral("缺少输入文件"));
     if (json && !outPath.isEmpty())
-        return fail(QStringLiteral("--json 写到标准输出，不能与 -o 同用"));
+        return failBuy(QStringLiteral("--json 写到标准输出，不能与 -o 同用"));
     const QString suffix = QFileInfo(outPath).suffix().toLower();
     if (!outPath.isEmpty() && suffix != u"xls" && suffix != u"xlsx" && suffix != u"csv" && suffix != u"pdf")
         return cli::fail(unsupportedOutputMessage(outPath, {QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("csv"), QStringLiteral("pdf")}));
@@ -245,15 +246,15 @@ int runBuy(const QStringList& args)
         std::vector<double> lengths;
         QString error;
         if (!StockSettings::parseLengths(stockText, lengths, &error))
-            return fail(error);
+            return failBuy(error);
         over.stockM = lengths;
     }
     if (!kerfText.isEmpty() && !decimal(kerfText, over.kerfMM))
-        return fail(QStringLiteral("锯缝“%1”不是非负数").arg(kerfText));
+        return failBuy(QStringLiteral("锯缝“%1”不是非负数").arg(kerfText));
     if (!trimText.isEmpty() && !decimal(trimText, over.trimMM))
-        return fail(QStringLiteral("端头切除“%1”不是非负数").arg(trimText));
+        return failBuy(QStringLiteral("端头切除“%1”不是非负数").arg(trimText));
     if (!remnantText.isEmpty() && !decimal(remnantText, over.remnantM))
-        return fail(QStringLiteral("余料长度“%1”不是非负数").arg(remnantText));
+        return failBuy(QStringLiteral("余料长度“%1”不是非负数").arg(remnantText));
 
     grid::DataGrid sheet;
     const int loaded = loadInput(in, sheet);
@@ -276,12 +277,13 @@ int runBuy(const QStringList& args)
     QString error;
     if (suffix == u"pdf") {
         gridprint::GridReport report(table, buylist::printSettings(table, steelsummary::projectName(in)), steelsummary::printColor);
+        report.setExtraPages(std::make_shared<planpaint::PlanPages>(list));
         report.build();
         if (!gridprint::writePdf(report, outPath, error, buylist::kTitle.toString()))
-            return fail(error);
+            return failBuy(error);
     } else if (!outPath.isEmpty()) {
         if (!buylist::exportTable(table, outPath, error))
-            return fail(error);
+            return failBuy(error);
     } else {
         out(tableText(table, total));
     }

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -22,7 +23,7 @@ testsupport::CliRun buy(const QStringList& args, const QString& home = QString()
 
 QString sample()
 {
-    return testsupport::sourceData(QStringLiteral("sample.csv"));
+    return testsupport::testData(QStringLiteral("sample.csv"));
 }
 
 QJsonObject json(const testsupport::CliRun& r)
@@ -105,7 +106,7 @@ void TestCliBuy::sheetCoversSummary()
     }
     QCOMPARE(nested, 3);
     const QJsonObject total = json(r).value(QStringLiteral("total")).toObject();
-    QCOMPARE(total[QStringLiteral("netWeight")].toDouble(), 2176.37);
+    QCOMPARE(total[QStringLiteral("netWeight")].toDouble(), 9281.798);   // the summary's total
     QVERIFY(total[QStringLiteral("cost")].isNull());
 }
 
@@ -121,10 +122,10 @@ void TestCliBuy::stockIni()
     QMap<QString, QJsonObject> byType;
     for (const QJsonValue v : json(r).value(QStringLiteral("groups")).toArray())
         byType[v[QStringLiteral("type")].toString()] = v.toObject();
-    // Two angles of 7.5 m: with 6 m bars each needs a splice.
+    // Sixteen angles of 7.5 m: with 6 m bars each needs a splice.
     const QJsonObject angle = byType[QStringLiteral("角钢")];
-    QCOMPARE(angle[QStringLiteral("splices")].toInt(), 2);
-    QVERIFY(angle[QStringLiteral("note")].toString().contains(QStringLiteral("需拼接 2 处")));
+    QCOMPARE(angle[QStringLiteral("splices")].toInt(), 16);
+    QVERIFY(angle[QStringLiteral("note")].toString().contains(QStringLiteral("需拼接 16 处")));
     QCOMPARE(byType[QStringLiteral("圆钢")][QStringLiteral("kind")].toString(), QStringLiteral("madeToLength"));
     QCOMPARE(byType[QStringLiteral("圆钢")][QStringLiteral("boughtLength")].toInt(), byType[QStringLiteral("圆钢")][QStringLiteral("partLength")].toInt());
     const QJsonObject h = byType[QStringLiteral("H型钢")];
@@ -151,7 +152,7 @@ void TestCliBuy::files()
     QStringList texts;
     for (const xls::Cell& c : ws.cells)
         texts << c.text;
-    QVERIFY(texts.contains(QStringLiteral("9 m × 2")));
+    QVERIFY(texts.contains(QStringLiteral("9 m × 4")));
     QVERIFY(texts.contains(QStringLiteral("合   计")));
 
     QCOMPARE(buy({sample(), QStringLiteral("-o"), dir.filePath(QStringLiteral("b.xlsx"))}).code, 0);
@@ -167,6 +168,17 @@ void TestCliBuy::files()
     QVERIFY2(text.contains(QStringLiteral("材料采购清单")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("工程名称：sample")));
     QVERIFY(text.contains(QStringLiteral("切割方案")));
+    // After the table, a page of pictures: each bar's pieces labelled part and length
+    // ("1 7500", where the table's line says "7500(1)"), the remnant, "× N", page numbers on.
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdfinfo.isEmpty())
+        QSKIP("pdfinfo (poppler-utils) is not installed");
+    QVERIFY(testsupport::runProgram(pdfinfo, {pdf}).out.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+    const QString pictures = testsupport::runProgram(pdftotext, {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                                                                 QStringLiteral("2"), pdf, QStringLiteral("-")}).out;
+    for (const char* label : {"切割方案：角钢∟75×6 Q235B", "9000 × 16", "1 7500", "余 1497", "9000 × 12", "1 8786", "第2页 共2页"})
+        QVERIFY2(pictures.contains(QString::fromUtf8(label)), qPrintable(pictures));
+    QVERIFY(!pictures.contains(QStringLiteral("合   计")));
 }
 
 void TestCliBuy::refused_data()

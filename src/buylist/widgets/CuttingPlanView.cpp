@@ -23,9 +23,7 @@ void CuttingPlanView::setGroup(const buylist::Group& group)
     m_group = group;
     if (group.kind != buylist::Kind::Nested)
         m_group.plan.patterns.clear();
-    m_longest = 0;
-    for (const cutting::Pattern& p : m_group.plan.patterns)
-        m_longest = std::max(m_longest, p.stock);
+    m_longest = planpaint::longestStock(m_group);
     updateGeometry();
     setMinimumHeight(sizeHint().height());
     update();
@@ -34,13 +32,6 @@ void CuttingPlanView::setGroup(const buylist::Group& group)
 void CuttingPlanView::clear()
 {
     setGroup(buylist::Group{});
-}
-
-QColor CuttingPlanView::pieceColor(int tag)
-{
-    // Light colours that tell neighbouring parts apart and keep black text readable.
-    static const QRgb colors[] = {0x9ecae1, 0xfdd0a2, 0xa1d99b, 0xdadaeb, 0xfcbba1, 0xc7e9c0, 0xfee391, 0xd4b9da};
-    return QColor(colors[size_t(tag < 0 ? 0 : tag) % (sizeof colors / sizeof colors[0])]);
 }
 
 QRectF CuttingPlanView::barRect(int index) const
@@ -53,33 +44,7 @@ QRectF CuttingPlanView::barRect(int index) const
 
 std::vector<CuttingPlanView::Segment> CuttingPlanView::layout(int index, const QRectF& bar) const
 {
-    std::vector<Segment> out;
-    const cutting::Pattern& p = m_group.plan.patterns[size_t(index)];
-    const double scale = p.stock > 0 ? bar.width() / double(p.stock) : 0;
-    const cutting::Length trim = m_group.stock.trim;
-    const cutting::Length kerf = m_group.stock.kerf;
-    double x = bar.left();
-    if (trim > 0) {
-        out.push_back({Segment::Trim, QRectF(x, bar.top(), trim * scale, bar.height()), QString(), Qt::darkGray});
-        x += trim * scale;
-    }
-    const double end = bar.right();
-    for (const cutting::Cut& c : p.cuts) {
-        const QString name = c.tag >= 0 && c.tag < m_group.partNames.size() ? m_group.partNames[c.tag] : QString();
-        out.push_back({Segment::Piece, QRectF(x, bar.top(), c.length * scale, bar.height()),
-                       name.isEmpty() ? QString::number(c.length) : name + u' ' + QString::number(c.length), pieceColor(c.tag)});
-        x += c.length * scale;
-        // The cut after the piece; none when the piece ends at the bar's end.
-        const double k = std::min(kerf * scale, std::max(0.0, end - x));
-        if (kerf > 0 && k > 0) {
-            out.push_back({Segment::Kerf, QRectF(x, bar.top(), k, bar.height()), QString(), Qt::black});
-            x += k;
-        }
-    }
-    if (p.remnant > 0)
-        out.push_back({Segment::Remnant, QRectF(x, bar.top(), std::max(0.0, end - x), bar.height()),
-                       QStringLiteral("余 %1").arg(p.remnant), QColor(0xe0e0e0)});
-    return out;
+    return planpaint::layout(m_group, m_group.plan.patterns[size_t(index)], bar);
 }
 
 QSize CuttingPlanView::sizeHint() const
@@ -95,28 +60,11 @@ void CuttingPlanView::paintEvent(QPaintEvent*)
         painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("选中一行套料的材料可看到它的切割方案"));
         return;
     }
+    const double width = std::max(50, this->width() - kLeft - kRight);
     for (int i = 0; i < patternCount(); ++i) {
-        const cutting::Pattern& p = m_group.plan.patterns[size_t(i)];
         const QRectF bar = barRect(i);
-        painter.setPen(palette().color(QPalette::Text));
-        painter.drawText(QRectF(4, bar.top(), kLeft - 10, bar.height()), Qt::AlignRight | Qt::AlignVCenter,
-                         QStringLiteral("%1 × %2").arg(p.stock).arg(p.times));
-        for (const Segment& s : layout(i, bar)) {
-            if (s.kind == Segment::Remnant) {
-                painter.fillRect(s.rect, s.color);
-                painter.fillRect(s.rect, QBrush(Qt::gray, Qt::BDiagPattern));
-            } else {
-                painter.fillRect(s.rect, s.color);
-            }
-            if (s.kind == Segment::Piece)
-                painter.drawRect(s.rect);
-            if (!s.label.isEmpty() && s.rect.width() > 24) {
-                painter.setPen(Qt::black);
-                painter.drawText(s.rect.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextSingleLine,
-                                 painter.fontMetrics().elidedText(s.label, Qt::ElideRight, int(s.rect.width()) - 4));
-            }
-        }
-        painter.setPen(Qt::black);
-        painter.drawRect(bar);
+        planpaint::paintPattern(painter, m_group, m_group.plan.patterns[size_t(i)], m_longest,
+                                QRectF(4, bar.top(), kLeft - 10, bar.height()), QRectF(kLeft, bar.top(), width, bar.height()),
+                                palette().color(QPalette::Text));
     }
 }

@@ -1,23 +1,18 @@
 #pragma once
 
 #include "buylist/BuyList.h"
+#include "buylist/paint/CuttingPlanPaint.h"
 
 #include <QColor>
 #include <QRectF>
 #include <QWidget>
 
-// The cutting plans of one group drawn to scale: a row per pattern, each bar a run of coloured
-// pieces (part and length written on them), the kerfs dark, the remnant hatched, "× N" for a
-// pattern cut N times. This is what goes to the cutting shop.
+// The cutting plans of one group drawn to scale (planpaint draws them, here and on printed
+// pages): a row per pattern, "× N" for a pattern cut N times.
 class CuttingPlanView : public QWidget {
     Q_OBJECT
 public:
-    struct Segment {
-        enum Kind { Piece, Kerf, Remnant, Trim } kind;
-        QRectF rect;
-        QString label;
-        QColor color;
-    };
+    using Segment = planpaint::Segment;
 
     explicit CuttingPlanView(QWidget* parent = nullptr);
 
@@ -30,7 +25,7 @@ public:
     std::vector<Segment> layout(int index, const QRectF& bar) const;
     // The bar of pattern `index` in this widget.
     QRectF barRect(int index) const;
-    static QColor pieceColor(int tag);
+    static QColor pieceColor(int tag) { return planpaint::pieceColor(tag); }
 
     QSize sizeHint() const override;
 

@@ -1,5 +1,6 @@
 #include "buylist/widgets/TFrmBuyList.h"
 
+#include "buylist/paint/CuttingPlanPaint.h"
 #include "buylist/widgets/CuttingPlanView.h"
 #include "buylist/widgets/StockSettingsDialog.h"
 #include "platform/NumberText.h"
@@ -183,6 +184,7 @@ void TFrmBuyList::setAllowance(int row, double percent)
 void TFrmBuyList::PrintPreview()
 {
     gridprint::GridReport report(m_table, printSettings(m_table, projectName()), steelsummary::printColor);
+    report.setExtraPages(std::make_shared<planpaint::PlanPages>(m_list));
     report.build();
     GridPreviewWindow preview(report,
                               GridPreviewWindow::PageNumber | GridPreviewWindow::PreviousPage | GridPreviewWindow::NextPage
@@ -206,6 +208,7 @@ void TFrmBuyList::Print()
         return;
     }
     gridprint::GridReport report(m_table, printSettings(m_table, projectName()), steelsummary::printColor);
+    report.setExtraPages(std::make_shared<planpaint::PlanPages>(m_list));
     report.build();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(kTitle.toString());

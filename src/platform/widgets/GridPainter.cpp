@@ -225,6 +225,7 @@ GridReport::GridReport(const grid::DataGrid& grid, const PrintSettings& settings
 void GridReport::build()
 {
     m_layout = paginate(m_grid, m_settings, FontMeasurer());
+    m_extraCount = m_extra ? std::max(0, m_extra->pageCount(m_layout.body.size())) : 0;
 }
 
 void GridReport::paintPage(QPainter& p, int index, const QRectF& paper) const
@@ -232,7 +233,7 @@ void GridReport::paintPage(QPainter& p, int index, const QRectF& paper) const
     if (index < 0 || index >= pageCount())
         return;
     const Layout& L = m_layout;
-    const Page& page = L.pages[size_t(index)];
+    const bool extra = index >= L.pageCount();
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -252,8 +253,16 @@ void GridReport::paintPage(QPainter& p, int index, const QRectF& paper) const
     for (const std::vector<PlacedItem>* band : {&L.headers, &L.footers})
         for (const PlacedItem& it : *band)
             drawCellText(p, it.rect.adjusted(-kCellPadX, 0, kCellPadX, 0),
-                         expandPageFields(it.item.caption, page.number, pages), toQFont(it.item.font), Qt::black,
-                         it.item.align, grid::VAlign::Center, false);
+                         expandPageFields(it.item.caption, extra ? index + 1 : L.pages[size_t(index)].number, pages),
+                         toQFont(it.item.font), Qt::black, it.item.align, grid::VAlign::Center, false);
+    if (extra) {
+        p.setClipRect(L.body, Qt::IntersectClip);
+        m_extra->paintPage(p, index - L.pageCount(), L.body);
+        p.restore();
+        return;
+    }
+
+    const Page& page = L.pages[size_t(index)];
 
     const std::vector<double> xs = edges(page.cols, L.colWidths, page.table.left());
     const std::vector<double> ys = edges(page.rows, L.rowHeights, page.table.top());

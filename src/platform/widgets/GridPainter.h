@@ -42,6 +42,17 @@ private:
     std::unique_ptr<Cache> m_cache;
 };
 
+// Pages a report prints after its table: drawings rather than cells. They get the report's
+// title, header and footer (page numbers counted on from the table's) and fill its body.
+class ReportPages {
+public:
+    virtual ~ReportPages() = default;
+    // How many pages the drawing takes in a body of `body` (content units).
+    virtual int pageCount(const QSizeF& body) const = 0;
+    // Draws page `index` (from 0) into `body`.
+    virtual void paintPage(QPainter& painter, int index, const QRectF& body) const = 0;
+};
+
 // One report of a grid: the grid, its settings and the colour hook, cut into pages by build().
 // The grid must outlive the report and stay unchanged between build() and painting.
 class GridReport {
@@ -53,11 +64,13 @@ public:
     // Takes effect at the next build().
     void setSettings(const PrintSettings& settings) { m_settings = settings; }
     void setColorHook(CellColorHook color) { m_color = std::move(color); }
+    // Pages after the table's; takes effect at the next build().
+    void setExtraPages(std::shared_ptr<const ReportPages> pages) { m_extra = std::move(pages); }
 
     // Paginates; runs the column fitting and the row heights afresh.
     void build();
     const Layout& layout() const { return m_layout; }
-    int pageCount() const { return m_layout.pageCount(); }
+    int pageCount() const { return m_layout.pageCount() + m_extraCount; }
 
     // Paints page `index` (from 0) with the paper filling `paper` (painter units).
     void paintPage(QPainter& painter, int index, const QRectF& paper) const;
@@ -66,7 +79,9 @@ private:
     const grid::DataGrid& m_grid;
     PrintSettings m_settings;
     CellColorHook m_color;
+    std::shared_ptr<const ReportPages> m_extra;
     Layout m_layout;
+    int m_extraCount = 0;
 };
 
 // Pages `from` to `to` (from 1; 0 for the last) of a built report into a PDF file: the paper

@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 #include "support/widgets/MainWindowFixture.h"
 
+#include "buylist/paint/CuttingPlanPaint.h"
 #include "buylist/widgets/CuttingPlanView.h"
 #include "buylist/widgets/StockSettingsDialog.h"
 #include "buylist/widgets/TFrmBuyList.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStringDecoder>
 #include <QTableWidget>
 #include <QTest>
@@ -32,6 +34,7 @@ private Q_SLOTS:
 
     void opensFromMenuAndSummary();
     void pictureDrawsThePlan();
+    void printedPlansRunOverPages();
     void settingsDialogWritesStockIni();
     void allowanceOfAPlate();
     void exportThroughTheDialog();
@@ -44,7 +47,7 @@ void TestFrmBuyList::init()
 {
     openMainWindow();
     const QString path = docPath(QStringLiteral("sample.csv"));
-    QVERIFY(QFile::copy(testsupport::sourceData(QStringLiteral("sample.csv")), path));
+    QVERIFY(QFile::copy(testsupport::testData(QStringLiteral("sample.csv")), path));
     FileDialog::setNextFileName(path);
     cmd().openFile->trigger();
     QTRY_VERIFY(m_main->activeChild());
@@ -68,7 +71,7 @@ void TestFrmBuyList::opensFromMenuAndSummary()
     TFrmBuyList* w = TFrmBuyList::instance();
     QCOMPARE(w->windowTitle(), QStringLiteral("材料采购清单"));
     QCOMPARE(w->list().groups.size(), size_t(8));
-    QVERIFY(w->totalsLabel()->text().contains(QStringLiteral("净重 2176.37 Kg")));
+    QVERIFY(w->totalsLabel()->text().contains(QStringLiteral("净重 9281.798 Kg")));
     delete w;
 
     // The summary window's button is the same command.
@@ -110,6 +113,57 @@ void TestFrmBuyList::pictureDrawsThePlan()
     view.render(&image);
     const QRectF onScreen = view.layout(0, view.barRect(0))[1].rect;
     QCOMPARE(QColor(image.pixel(onScreen.center().toPoint() + QPoint(0, 6))), CuttingPlanView::pieceColor(0));
+}
+
+void TestFrmBuyList::printedPlansRunOverPages()
+{
+    // 30 bars of one piece each (no two fit a 12 m bar), then a group of one bar.
+    std::vector<cutting::Piece> many;
+    for (int i = 0; i < 30; ++i)
+        many.push_back({7000 + 10 * i, 1, i});
+    BuyList list;
+    list.groups.push_back(rawGroup(many, cutting::Stock{{12000}, 3, 0, 1000}));
+    list.groups.push_back(rawGroup({{500, 1, 0}}, cutting::Stock{{6000}, 0, 0, 1000}));
+    list.groups.push_back(Group{});    // not nested: no pictures
+    QCOMPARE(list.groups[0].plan.patterns.size(), size_t(30));
+    planpaint::PlanPages pages(list);
+    const QSizeF body(1000, 400);
+    const auto lines = pages.paginate(body);
+    QCOMPARE(pages.pageCount(body), int(lines.size()));
+    QVERIFY(lines.size() >= 3);
+    // Every pattern once and in order; a page that starts inside a group repeats its heading
+    // marked continued; no heading is left at the foot of a page.
+    int group = 0, next = 0;
+    for (size_t page = 0; page < lines.size(); ++page) {
+        QVERIFY(!lines[page].empty());
+        QVERIFY(lines[page].back().pattern >= 0);
+        QCOMPARE(lines[page].front().pattern, next > 0 ? -2 : -1);
+        for (const planpaint::PlanPages::Line& l : lines[page]) {
+            if (l.group != group) {
+                QCOMPARE(next, int(list.groups[size_t(group)].plan.patterns.size()));
+                QCOMPARE(l.group, group + 1);
+                group = l.group;
+                next = 0;
+            }
+            if (l.pattern >= 0)
+                QCOMPARE(l.pattern, next++);
+        }
+    }
+    QCOMPARE(group, 1);
+    QCOMPARE(next, 1);
+
+    // Painted, the first page shows the first bar's piece in its colour.
+    QImage image(1000, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    pages.paintPage(painter, 0, QRectF(QPointF(0, 0), body));
+    painter.end();
+    const QColor first = planpaint::pieceColor(list.groups[0].plan.patterns[0].cuts[0].tag);
+    int pixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            pixels += QColor(image.pixel(x, y)) == first;
+    QVERIFY2(pixels > 2000, qPrintable(QString::number(pixels)));
 }
 
 void TestFrmBuyList::settingsDialogWritesStockIni()

@@ -5,3 +5,4 @@
 #include "platform/widgets/GridView.h"
   #  include <QtWidgets/QWidget>
 #include <QtCore/QObject>
+#include "sheet/paint/Picture.h"
