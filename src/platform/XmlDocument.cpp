@@ -37,8 +37,11 @@ QByteArray declaredEncoding(const QByteArray& bytes)
     if (end < 0)
         return {};
     const QByteArray decl = bytes.left(end);
-    const qsizetype at = decl.indexOf("encoding");
-    if (at < 0)
+    // The pseudo-attribute itself, not the end of a longer name.
+    qsizetype at = decl.indexOf("encoding");
+    while (at > 0 && decl[at - 1] != ' ' && decl[at - 1] != '\t' && decl[at - 1] != '\r' && decl[at - 1] != '\n')
+        at = decl.indexOf("encoding", at + 1);
+    if (at <= 0)
         return {};
     qsizetype i = at + 8;
     while (i < decl.size() && (decl[i] == ' ' || decl[i] == '\t' || decl[i] == '\r' || decl[i] == '\n' || decl[i] == '='))
@@ -50,6 +53,19 @@ QByteArray declaredEncoding(const QByteArray& bytes)
     if (close < 0)
         return {};
     return decl.mid(i + 1, close - i - 1).trimmed().toLower();
+}
+
+// Whether a declaration anywhere among the document's top nodes names UTF-8.
+bool declaresUtf8(const pugi::xml_document& doc)
+{
+    for (pugi::xml_node n : doc.children()) {
+        if (n.type() != pugi::node_declaration)
+            continue;
+        const QByteArray enc = QByteArray(n.attribute("encoding").value()).trimmed().toLower();
+        if (enc == "utf-8" || enc == "utf8")
+            return true;
+    }
+    return false;
 }
 
 bool isUtf8Declared(const QByteArray& start)
@@ -299,7 +315,18 @@ QByteArray XmlDocument::toBytes() const
     if (m_encoding == XmlEncoding::Utf8Bom)
         out.append(kBom);
     CrLfWriter w(out);
-    m_doc.save(w, "  ", kFormatOptions, pugi::encoding_utf8);
+    if (m_encoding == XmlEncoding::Gbk && declaresUtf8(m_doc)) {
+        // Read as GBK although a declaration says UTF-8 (it did not stand at the start of the
+        // file): written as GBK under that declaration, the file would read back as other text.
+        pugi::xml_document copy;
+        copy.reset(m_doc);
+        for (pugi::xml_node n : copy.children())
+            if (n.type() == pugi::node_declaration)
+                n.attribute("encoding").set_value("GBK");
+        copy.save(w, "  ", kFormatOptions, pugi::encoding_utf8);
+    } else {
+        m_doc.save(w, "  ", kFormatOptions, pugi::encoding_utf8);
+    }
     if (m_encoding == XmlEncoding::Gbk)
         return toGbkKeepingEverything(QString::fromUtf8(out));
     return out;

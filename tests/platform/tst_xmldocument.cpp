@@ -209,6 +209,25 @@ void TestXmlDocument::gbkKeepsCharactersItLacks()
     QVERIFY(again.loadBytes(bytes));
     QCOMPARE(xml::attributeText(again.root(), "N"), QStringLiteral("钢 \u20AC \U0001F529 \u00E9"));
     QVERIFY(bytes.contains("&#x1F529;"));
+
+    // Bytes before the declaration make the file read as GBK although it declares UTF-8; the
+    // save must say what it is written in, or the names read back as other text.
+    XmlDocument odd;
+    QVERIFY(odd.loadBytes(QByteArray("jef<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r N=\"") + QStringLiteral("最大").toUtf8()
+                          + QByteArray("\xD4\" />\n")));
+    const QString name = xml::attributeText(odd.root(), "N");
+    XmlDocument back;
+    QVERIFY(back.loadBytes(odd.toBytes()));
+    QCOMPARE(xml::attributeText(back.root(), "N"), name);
+
+    // "encoding" at the end of another name is no declared encoding, on reading or writing.
+    XmlDocument other;
+    QVERIFY(other.loadBytes(QByteArray("\xF0\xBB\xBF<?xml version=\"1.0\" vebsionencoding=\"UTF-8\"?>\n<r N=\"")
+                            + textcodec::toGbk(QStringLiteral("钢")) + QByteArray("\" />\n")));
+    QCOMPARE(int(other.encoding()), int(XmlEncoding::Gbk));
+    XmlDocument otherBack;
+    QVERIFY(otherBack.loadBytes(other.toBytes()));
+    QCOMPARE(xml::attributeText(otherBack.root(), "N"), QStringLiteral("钢"));
 }
 
 QTEST_GUILESS_MAIN(TestXmlDocument)
